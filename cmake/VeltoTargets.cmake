@@ -1,0 +1,62 @@
+# One library target per subsystem folder. Sources are every .cpp below the folder except
+# those under tests/. Tests:
+#   tests/*.cpp            one test executable <target>_tests
+#   tests/isolated/*.cpp   one executable each, for tests that need a pristine process
+#   tests/support/*.cpp    a helper library the tests (and benchmarks) of the target link
+#   tests/data/            fixtures, reachable as VELTO_TEST_DATA_DIR
+#
+# velto_subsystem(<target> INCLUDE <dirs...> DEPS <targets...> [EXCLUDE <regex>])
+function(velto_subsystem target)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "INCLUDE;DEPS;SYSTEM_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
+  if(NOT sources)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp" "// no sources yet\n")
+    set(sources "${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp")
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${ARG_INCLUDE})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
+  velto_warnings(${target})
+  if(VELTO_TESTS)
+    velto_subsystem_tests(${target})
+  endif()
+endfunction()
+
+function(velto_subsystem_tests target)
+  set(dir "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  set(data "${dir}/data")
+  file(GLOB support CONFIGURE_DEPENDS "${dir}/support/*.cpp")
+  set(support_target "")
+  if(support)
+    set(support_target ${target}_testsupport)
+    add_library(${support_target} STATIC ${support})
+    target_link_libraries(${support_target} PUBLIC ${target} GTest::gtest GTest::gmock)
+    target_include_directories(${support_target} PUBLIC "${dir}")
+    target_compile_definitions(${support_target} PUBLIC VELTO_TEST_DATA_DIR="${data}")
+    velto_warnings(${support_target})
+  endif()
+
+  file(GLOB tests CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(tests)
+    velto_test_executable(${target}_tests "${tests}" ${target} "${support_target}" "${data}")
+  endif()
+  file(GLOB isolated CONFIGURE_DEPENDS "${dir}/isolated/*.cpp")
+  foreach(file IN LISTS isolated)
+    get_filename_component(name "${file}" NAME_WE)
+    velto_test_executable(${target}_${name} "${file}" ${target} "${support_target}" "${data}")
+  endforeach()
+endfunction()
+
+function(velto_test_executable name files target support data)
+  add_executable(${name} ${files})
+  target_link_libraries(${name} PRIVATE ${target} ${support} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  target_compile_definitions(${name} PRIVATE VELTO_TEST_DATA_DIR="${data}")
+  velto_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

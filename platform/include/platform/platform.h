@@ -1,0 +1,4 @@
+// Umbrella header of the platform layer: every area's header.
+#pragma once
+
+#include "platform/types.h"
