@@ -2,3 +2,4 @@
 #pragma once
 
 #include "platform/types.h"
+#include "platform/text_encoding.h"
