@@ -1,5 +1,7 @@
 #include "layout/expression/property_registry.h"
 
+namespace velto::tolv {
+
 namespace {
 
 // Each attribute copy builds the new value before the old one goes, so that copying a property
@@ -387,3 +389,5 @@ void CVroViewTypePropertyList::AddItem(const char* name,
                                        const CVroVariablePropertyList& parameters) {
   AddItem(CVroViewTypeProperty(name, parameters));
 }
+
+}  // namespace velto::tolv

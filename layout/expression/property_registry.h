@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+namespace velto::tolv {
 namespace Vro {
 
 enum DataType : std::uint8_t {
@@ -288,3 +289,5 @@ class CVroViewTypePropertyList : public CVroPropertyList<CVroViewTypeProperty> {
   using Base::AddItem;
   virtual void AddItem(const char* name, const CVroVariablePropertyList& parameters);
 };
+
+}  // namespace velto::tolv

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace velto::tolv;
+
 std::vector<int> Ids(const CVroVariablePropertyList& list) {
   std::vector<int> ids;
   for (const CVroVariableProperty* item = list.GetFirstItem(); item != nullptr;
