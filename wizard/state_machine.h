@@ -24,21 +24,21 @@ inline constexpr const char* kPropertyKeyActionDelegate = "Property_Key_Action_D
 inline constexpr const char* kPropertyKeyWorkflowContext = "Property_Key_Workflow_Context";
 inline constexpr const char* kPropertyKeyPaneObject = "Property_Key_Pane_Object";
 
-// Property values carry object pointers (delegates, contexts, panes), so they are a pointer's
-// width on every build.
-// (On this system's builds that is `long`.)
-using StatePropertyValue = std::intptr_t;
-static_assert(sizeof(StatePropertyValue) == sizeof(void*),
+// Property values are longs that also carry object pointers (delegates, contexts, panes): a
+// build where a long cannot hold a pointer would silently cut them, so it must not compile.
+using StatePropertyValue = long;
+static_assert(sizeof(StatePropertyValue) == sizeof(void*) &&
+                  sizeof(StatePropertyValue) == sizeof(std::intptr_t),
               "state property values must be wide enough to hold an object pointer");
 
 template <typename T>
 StatePropertyValue ToStatePropertyValue(T* object) {
-  return reinterpret_cast<StatePropertyValue>(object);
+  return static_cast<StatePropertyValue>(reinterpret_cast<std::intptr_t>(object));
 }
 
 template <typename T>
 T* FromStatePropertyValue(StatePropertyValue value) {
-  return reinterpret_cast<T*>(value);
+  return reinterpret_cast<T*>(static_cast<std::intptr_t>(value));
 }
 
 class T_StateActionDelegate {
