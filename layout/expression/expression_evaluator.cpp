@@ -237,7 +237,7 @@ bool CExpressionScope::IsRelationOperator(char const** cursor, RelationOp* op) {
 
 bool CExpressionScope::IsEqualityOperator(char const** cursor, RelationOp* op) {
   char const* p = SkipBlanks(*cursor);
-  if (p[1] != '=') return false;
+  if ((p[0] != '=' && p[0] != '!') || p[1] != '=') return false;
   VroExpressionUnitType unit;
   if (p[0] == '=') {
     *op = kEqual;
