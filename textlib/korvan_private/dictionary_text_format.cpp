@@ -3,6 +3,7 @@
 #include "korvan/as_err_exception.h"
 #include "korvan_private/dictionary.h"
 #include "korvan_private/dictionary_reader.h"
+#include "korvan_private/unicode_util.h"
 
 #include <istream>
 #include <memory>
