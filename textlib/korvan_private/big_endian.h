@@ -8,8 +8,8 @@
 namespace korvan_private {
 
 inline std::uint32_t ReadBigEndian32(const unsigned char* at) {
-  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
-         (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
+  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) |
+         std::uint32_t{at[3]};
 }
 
 inline std::uint16_t ReadBigEndian16(const unsigned char* at) {
@@ -37,8 +37,7 @@ inline void WriteZeros(std::ostream& out, std::uint64_t count) {
 }
 
 // Native-order units from big-endian bytes; `count` units are read from 2 * count bytes.
-inline void BigEndianToUnits(const unsigned char* from, unsigned long count,
-                             unsigned short* to) {
+inline void BigEndianToUnits(const unsigned char* from, unsigned long count, unsigned short* to) {
   for (unsigned long i = 0; i < count; ++i) {
     to[i] = static_cast<unsigned short>((from[2 * i] << 8) | from[2 * i + 1]);
   }

@@ -15,7 +15,9 @@ Dictionary::~Dictionary() {
   if (sMainDictionary == this) sMainDictionary = nullptr;
 }
 
-void Dictionary::SetAsMain(unsigned long id) { DictionaryMap::Instance()[id].SetAsMain(); }
+void Dictionary::SetAsMain(unsigned long id) {
+  DictionaryMap::Instance()[id].SetAsMain();
+}
 
 bool Dictionary::NextKey(char* buffer, unsigned long size, bool throwWhenTooSmall) const {
   const auto* entry = static_cast<const DictionaryEntry*>(NextItem());
@@ -64,8 +66,7 @@ const unsigned short* Dictionary::FindQuoteMark(const unsigned short* text) {
   return nullptr;
 }
 
-const DictionaryEntry* Dictionary::FindEntry(const unsigned char* key,
-                                             unsigned long length) const {
+const DictionaryEntry* Dictionary::FindEntry(const unsigned char* key, unsigned long length) const {
   const ByteRunKey probe(key, length, false);
   return static_cast<const DictionaryEntry*>(Find(probe));
 }

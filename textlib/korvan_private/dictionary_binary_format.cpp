@@ -83,7 +83,9 @@ UnicodeRun MakeValue(const unsigned char* bytes, std::uint32_t length, char valu
   return run;
 }
 
-bool IsBucketNumber(std::uint32_t bucket) { return bucket < HashTableGeneric::kBucketCount; }
+bool IsBucketNumber(std::uint32_t bucket) {
+  return bucket < HashTableGeneric::kBucketCount;
+}
 
 bool KeyBelongsTo(const unsigned char* key, std::uint32_t length, std::uint32_t bucket) {
   return ByteRunKey::Hash(key, length, HashTableGeneric::kBucketCount) == bucket;
@@ -127,8 +129,7 @@ int HashTable<ByteRunKey, DictionaryEntry>::Read(std::istream& in, char major, c
 }
 
 int HashTable<ByteRunKey, DictionaryEntry>::read_ver15(const unsigned char* start,
-                                                       const unsigned char* end,
-                                                       char valuesFlag) {
+                                                       const unsigned char* end, char valuesFlag) {
   TableCursor table(start, end);
   std::uint32_t listed = 0;
   if (!table.Take32(listed) || listed > kBucketCount) return kMalformed;
@@ -173,8 +174,7 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver15(const unsigned char* star
 }
 
 int HashTable<ByteRunKey, DictionaryEntry>::read_ver10(const unsigned char* start,
-                                                       const unsigned char* end,
-                                                       char valuesFlag) {
+                                                       const unsigned char* end, char valuesFlag) {
   TableCursor table(start, end);
   std::uint16_t rows = 0;
   const unsigned char* rowData = nullptr;
@@ -253,7 +253,9 @@ void Dictionary::Read(std::istream* in) {
   ReadText(DictionaryReader::Make(in, start));
 }
 
-void Dictionary::Read(std::istream* in, unsigned long id) { DictionaryMap::Instance()[id].Read(in); }
+void Dictionary::Read(std::istream* in, unsigned long id) {
+  DictionaryMap::Instance()[id].Read(in);
+}
 
 void Dictionary::Read(std::istream& in) {
   char header[kHeaderLength];

@@ -19,7 +19,9 @@ class ByteRunKey : public HashItem {
 
   long Serialize(std::ostream& out, bool binary,
                  const korvan::EncodingInfo* encoding) const override;
-  unsigned long Hash(unsigned long buckets) const override { return Hash(fBytes, fLength, buckets); }
+  unsigned long Hash(unsigned long buckets) const override {
+    return Hash(fBytes, fLength, buckets);
+  }
   // The other item is taken to be a key.
   bool operator==(const HashItem& other) const override;
 

@@ -165,10 +165,9 @@ const EscapePair DictionaryEntry::sBackslashEscapeTable[] = {
 };
 
 const EscapePair DictionaryEntry::HatEscapeTable[] = {
-    {u'e', 0x00E9}, {u'Q', 0x0022}, {u'[', 0x201C}, {u']', 0x201D}, {u'{', 0x2018},
-    {u'}', 0x2019}, {u'C', 0x00A9}, {u'R', 0x00AE}, {u'T', 0x2122}, {u'D', 0x00B0},
-    {u'B', 0x2022}, {u'#', 0x2318}, {u'!', 0x00AC}, {u'I', 0x2206}, {u'S', 0x2211},
-    {u'n', 0x000A}, {u'r', 0x000D}, {0, 0},
+    {u'e', 0x00E9}, {u'Q', 0x0022}, {u'[', 0x201C}, {u']', 0x201D}, {u'{', 0x2018}, {u'}', 0x2019},
+    {u'C', 0x00A9}, {u'R', 0x00AE}, {u'T', 0x2122}, {u'D', 0x00B0}, {u'B', 0x2022}, {u'#', 0x2318},
+    {u'!', 0x00AC}, {u'I', 0x2206}, {u'S', 0x2211}, {u'n', 0x000A}, {u'r', 0x000D}, {0, 0},
 };
 
 const EscapePair* const DictionaryEntry::QuarnHatEscapeTable = &HatEscapeTable[0];

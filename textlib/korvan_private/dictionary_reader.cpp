@@ -142,7 +142,8 @@ unsigned short* MultibyteReader::ReadALine() {
     fBytes.Append(byte);
   }
   fLine.SetLength(0);
-  if (fBytes.Length() > 0) UnicodeUtil::StringToUnicode(fBytes.Data(), fBytes.Length(), fLine, nullptr);
+  if (fBytes.Length() > 0)
+    UnicodeUtil::StringToUnicode(fBytes.Data(), fBytes.Length(), fLine, nullptr);
   fLine.Append(0);
   return fLine.Data();
 }

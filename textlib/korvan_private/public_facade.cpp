@@ -19,21 +19,49 @@ ZString& ZString::operator=(const ZString& other) {
   if (this != &other) *fImpl = *other.fImpl;
   return *this;
 }
-ZString::~ZString() { delete fImpl; }
+ZString::~ZString() {
+  delete fImpl;
+}
 
-bool ZString::WillReplace(unsigned char n) const { return fImpl->WillReplace(n); }
-void ZString::Replace(unsigned char n, const ZString& text) { fImpl->Replace(n, *text.fImpl); }
-int ZString::CompareTo(const ZString& other) const { return fImpl->CompareTo(*other.fImpl); }
-void ZString::Clear() { fImpl->Clear(); }
-bool ZString::IsAllWhiteSpace() const { return fImpl->IsAllWhiteSpace(); }
-bool ZString::IsEmpty() const { return fImpl->IsEmpty(); }
-bool ZString::ToInteger(long& result) const { return fImpl->ToInteger(result); }
-void ZString::TrimBlanks() { fImpl->TrimBlanks(); }
-void ZString::TrimEllipsis() { fImpl->TrimEllipsis(); }
-void ZString::EllipsisToHostEllipsis() { fImpl->EllipsisToHostEllipsis(); }
-void ZString::RemoveAccelerators() { fImpl->RemoveAccelerators(); }
-void ZString::RemoveBadFilenameCharacters() { fImpl->RemoveBadFilenameCharacters(); }
-bool ZString::RemoveExtension() { return fImpl->RemoveExtension(); }
+bool ZString::WillReplace(unsigned char n) const {
+  return fImpl->WillReplace(n);
+}
+void ZString::Replace(unsigned char n, const ZString& text) {
+  fImpl->Replace(n, *text.fImpl);
+}
+int ZString::CompareTo(const ZString& other) const {
+  return fImpl->CompareTo(*other.fImpl);
+}
+void ZString::Clear() {
+  fImpl->Clear();
+}
+bool ZString::IsAllWhiteSpace() const {
+  return fImpl->IsAllWhiteSpace();
+}
+bool ZString::IsEmpty() const {
+  return fImpl->IsEmpty();
+}
+bool ZString::ToInteger(long& result) const {
+  return fImpl->ToInteger(result);
+}
+void ZString::TrimBlanks() {
+  fImpl->TrimBlanks();
+}
+void ZString::TrimEllipsis() {
+  fImpl->TrimEllipsis();
+}
+void ZString::EllipsisToHostEllipsis() {
+  fImpl->EllipsisToHostEllipsis();
+}
+void ZString::RemoveAccelerators() {
+  fImpl->RemoveAccelerators();
+}
+void ZString::RemoveBadFilenameCharacters() {
+  fImpl->RemoveBadFilenameCharacters();
+}
+bool ZString::RemoveExtension() {
+  return fImpl->RemoveExtension();
+}
 
 namespace {
 
@@ -61,14 +89,18 @@ void ZString::MakeFromPascalString(const unsigned char* string, unsigned long co
     s.BackDoorMakeFromPascalString(string, count, encoding);
   });
 }
-void ZString::AssignUnicode(const unsigned short* units) { fImpl->BackDoorAssignUnicode(units); }
+void ZString::AssignUnicode(const unsigned short* units) {
+  fImpl->BackDoorAssignUnicode(units);
+}
 void ZString::AssignCString(const char* string, EncodingInfo* encoding) {
   fImpl->BackDoorAssignCString(string, encoding);
 }
 void ZString::AssignPascalString(const unsigned char* string, EncodingInfo* encoding) {
   fImpl->BackDoorAssignPascalString(string, encoding);
 }
-unsigned long ZString::GetUnicodeSize() const { return fImpl->BackDoorGetUnicodeSize(); }
+unsigned long ZString::GetUnicodeSize() const {
+  return fImpl->BackDoorGetUnicodeSize();
+}
 void ZString::GetUnicode(unsigned short* buffer, unsigned long capacity,
                          bool throwWhenTooSmall) const {
   fImpl->BackDoorGetUnicode(buffer, capacity, throwWhenTooSmall);
@@ -92,21 +124,33 @@ void ZString::GetInternalData(const unsigned short** units, unsigned long* lengt
 }
 
 Dictionary::Dictionary() : fImpl(new korvan_private::Dictionary()) {}
-Dictionary::~Dictionary() { delete fImpl; }
+Dictionary::~Dictionary() {
+  delete fImpl;
+}
 bool Dictionary::HasKey(const char* literal, const EncodingInfo* encoding) const {
   return fImpl->HasKey(literal, encoding);
 }
-unsigned long Dictionary::NumKeys() const { return fImpl->NumKeys(); }
-bool Dictionary::HasMoreKey() const { return fImpl->HasMoreKey(); }
+unsigned long Dictionary::NumKeys() const {
+  return fImpl->NumKeys();
+}
+bool Dictionary::HasMoreKey() const {
+  return fImpl->HasMoreKey();
+}
 bool Dictionary::NextKey(char* buffer, unsigned long size, bool throwWhenTooSmall) const {
   return fImpl->NextKey(buffer, size, throwWhenTooSmall);
 }
-void Dictionary::Read(std::istream* in) { fImpl->Read(in); }
+void Dictionary::Read(std::istream* in) {
+  fImpl->Read(in);
+}
 void Dictionary::Read(const char* data, int size, bool copyKeys) {
   fImpl->Read(data, size, copyKeys);
 }
-void Dictionary::SetAsMain() { fImpl->SetAsMain(); }
-bool Dictionary::IsValid() const { return fImpl->IsValid(); }
+void Dictionary::SetAsMain() {
+  fImpl->SetAsMain();
+}
+bool Dictionary::IsValid() const {
+  return fImpl->IsValid();
+}
 long Dictionary::Serialize(std::ostream& out, bool binary, const EncodingInfo* encoding) const {
   return fImpl->Serialize(out, binary, encoding);
 }

@@ -11,7 +11,9 @@ namespace {
 
 constexpr OSStatus kOutputBufferFull = kTECOutputBufferFullStatus;
 
-bool IsSuccess(OSStatus status) { return status == noErr || status == kTECUsedFallbacksStatus; }
+bool IsSuccess(OSStatus status) {
+  return status == noErr || status == kTECUsedFallbacksStatus;
+}
 
 // Every id but the application encoding's is UTF-8, for measuring and converting alike, so
 // that a size always matches its conversion.
@@ -49,8 +51,8 @@ CFStringRef StringFromUTF8(const unsigned char* bytes, unsigned long count) {
 // The caller's units, borrowed without a copy.
 CFStringRef StringOverUnits(const unsigned short* units, unsigned long count) {
   if (count > static_cast<unsigned long>(LONG_MAX)) return nullptr;
-  return CFStringCreateWithCharactersNoCopy(kCFAllocatorDefault, units,
-                                            static_cast<CFIndex>(count), kCFAllocatorNull);
+  return CFStringCreateWithCharactersNoCopy(kCFAllocatorDefault, units, static_cast<CFIndex>(count),
+                                            kCFAllocatorNull);
 }
 
 constexpr UInt8 kLossByte = '?';
@@ -164,8 +166,7 @@ ConversionStatus UnicodeConversion::ToUnicodeSize(const unsigned char* bytes, un
 
 ConversionStatus UnicodeConversion::ConvertToUnicode(const unsigned char* bytes,
                                                      unsigned long count, unsigned short* units,
-                                                     unsigned long capacity,
-                                                     unsigned long* written,
+                                                     unsigned long capacity, unsigned long* written,
                                                      const korvan::EncodingInfo* encoding) {
   *written = 0;
   if (count == 0) return 0;
@@ -226,9 +227,8 @@ ConversionStatus UnicodeConversion::ConvertFromUnicode(const unsigned short* uni
     ScopedString string(StringOverUnits(units, count));
     if (string.Get() == nullptr) return ASErrException::kConversionFailed;
     CFIndex used = 0;
-    const CFIndex room = capacity > static_cast<unsigned long>(LONG_MAX)
-                             ? LONG_MAX
-                             : static_cast<CFIndex>(capacity);
+    const CFIndex room =
+        capacity > static_cast<unsigned long>(LONG_MAX) ? LONG_MAX : static_cast<CFIndex>(capacity);
     CFStringGetBytes(string.Get(), CFRangeMake(0, CFStringGetLength(string.Get())),
                      kCFStringEncodingUTF8, kLossByte, false, bytes, room, &used);
     *written = static_cast<unsigned long>(used);

@@ -62,8 +62,7 @@ class ToUnicode {
 class UnicodeConversion {
  public:
   static ConversionStatus ToUnicodeSize(const unsigned char* bytes, unsigned long count,
-                                        unsigned long* units,
-                                        const korvan::EncodingInfo* encoding);
+                                        unsigned long* units, const korvan::EncodingInfo* encoding);
   static ConversionStatus ConvertToUnicode(const unsigned char* bytes, unsigned long count,
                                            unsigned short* units, unsigned long capacity,
                                            unsigned long* written,

@@ -28,8 +28,7 @@ void UnicodeUtil::SetConversionProcs(ToUnicodeSizeProc toUnicodeSize,
                                      FromUnicodeSizeProc fromUnicodeSize,
                                      ConvertFromUnicodeProc convertFromUnicode) {
   sToUnicodeSizeProc = toUnicodeSize ? toUnicodeSize : UnicodeConversion::ToUnicodeSize;
-  sConvertToUnicodeProc =
-      convertToUnicode ? convertToUnicode : UnicodeConversion::ConvertToUnicode;
+  sConvertToUnicodeProc = convertToUnicode ? convertToUnicode : UnicodeConversion::ConvertToUnicode;
   sFromUnicodeSizeProc = fromUnicodeSize ? fromUnicodeSize : UnicodeConversion::FromUnicodeSize;
   sConvertFromUnicodeProc =
       convertFromUnicode ? convertFromUnicode : UnicodeConversion::ConvertFromUnicode;
@@ -50,7 +49,9 @@ void UnicodeUtil::SetDefaultEncoding(const korvan::EncodingInfo* encoding) {
   sDefaultEncoding = encoding;
 }
 
-const korvan::EncodingInfo* UnicodeUtil::GetDefaultEncoding() { return sDefaultEncoding; }
+const korvan::EncodingInfo* UnicodeUtil::GetDefaultEncoding() {
+  return sDefaultEncoding;
+}
 
 const korvan::EncodingInfo* UnicodeUtil::CheckForDefaultEncoding(const korvan::EncodingInfo* e) {
   return e != nullptr ? e : sDefaultEncoding;
@@ -79,8 +80,7 @@ unsigned long UnicodeUtil::StringLength(const unsigned short* units) {
   return length;
 }
 
-bool UnicodeUtil::StringToInteger(const unsigned short* units, unsigned long length,
-                                  long& result) {
+bool UnicodeUtil::StringToInteger(const unsigned short* units, unsigned long length, long& result) {
   result = 0;
   if (units == nullptr || length == 0) return false;
   unsigned long i = 0;
@@ -144,8 +144,8 @@ void UnicodeUtil::UnicodeToCString(const unsigned short* units, unsigned long co
   const unsigned long capacity = size - 1;
   unsigned long written = 0;
   const ConversionStatus status =
-      sConvertFromUnicodeProc(units, count, reinterpret_cast<unsigned char*>(destination),
-                              capacity, &written, CheckForDefaultEncoding(encoding));
+      sConvertFromUnicodeProc(units, count, reinterpret_cast<unsigned char*>(destination), capacity,
+                              &written, CheckForDefaultEncoding(encoding));
   destination[std::min(written, capacity)] = '\0';
   ThrowOnFailure(status);
 }
@@ -157,9 +157,8 @@ void UnicodeUtil::UnicodeToPascalString(const unsigned short* units, unsigned lo
   // The length byte holds at most 255.
   const unsigned long capacity = std::min<unsigned long>(size - 1, 255);
   unsigned long written = 0;
-  const ConversionStatus status =
-      sConvertFromUnicodeProc(units, count, destination + 1, capacity, &written,
-                              CheckForDefaultEncoding(encoding));
+  const ConversionStatus status = sConvertFromUnicodeProc(
+      units, count, destination + 1, capacity, &written, CheckForDefaultEncoding(encoding));
   destination[0] = static_cast<unsigned char>(std::min(written, capacity));
   ThrowOnFailure(status);
 }

@@ -211,8 +211,7 @@ void ZString::BackDoorGetPascalString(unsigned char* buffer, unsigned long size,
   }
 }
 
-void ZString::BackDoorGetInternalData(const unsigned short** units,
-                                      unsigned long* length) const {
+void ZString::BackDoorGetInternalData(const unsigned short** units, unsigned long* length) const {
   if (units != nullptr) *units = GetData();
   if (length != nullptr) *length = GetLength();
 }

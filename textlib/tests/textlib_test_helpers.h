@@ -23,7 +23,9 @@ inline std::u16string Text(const korvan_private::UnicodeRun& run) {
   return std::u16string(reinterpret_cast<const char16_t*>(run.GetData()), run.GetLength());
 }
 
-inline std::u16string Text(const korvan_private::ZString& string) { return Text(string.GetRun()); }
+inline std::u16string Text(const korvan_private::ZString& string) {
+  return Text(string.GetRun());
+}
 
 // The code of the ASErrException that `action` throws, or 0 when it throws none.
 template <class Action>

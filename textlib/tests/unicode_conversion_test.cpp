@@ -1,6 +1,6 @@
+#include "korvan_private/unicode_conversion.h"
 #include "korvan/zstring.h"
 #include "korvan_private/unicode_char.h"
-#include "korvan_private/unicode_conversion.h"
 #include "korvan_private/unicode_util.h"
 #include "platform/testing/text_encoding.h"
 #include "textlib_test_helpers.h"
@@ -40,7 +40,7 @@ class UnicodeConversion : public ::testing::Test {
 
 TEST_F(UnicodeConversion, DecimalDigits) {
   const std::pair<unsigned short, int> cases[] = {
-      {0x0039, 9}, {0xFF15, 5}, {0x00B2, 2}, {0x2079, 9},  {0x2071, -1}, {0x0BE6, -1},
+      {0x0039, 9}, {0xFF15, 5},  {0x00B2, 2}, {0x2079, 9}, {0x2071, -1}, {0x0BE6, -1},
       {0x0BE7, 1}, {0x0041, -1}, {0x0F29, 9}, {0x0E50, 0}, {0x00B9, 1},  {0x0F2A, -1},
   };
   for (auto [unit, digit] : cases) EXPECT_EQ(UnicodeChar::GetDecimalDigit(unit), digit) << unit;
@@ -153,10 +153,15 @@ TEST_F(UnicodeConversion, UnmappableCharactersUseFallbacks) {
 TEST_F(UnicodeConversion, DoubleByteApplicationEncoding) {
   velto::platform::testing::SetApplicationTextEncoding(kTextEncodingMacJapanese);
   ZString s;
-  s.BackDoorAssignCString("\x93\xfa\x96\x7b" "a", nullptr);
+  s.BackDoorAssignCString(
+      "\x93\xfa\x96\x7b"
+      "a",
+      nullptr);
   EXPECT_EQ(Text(s), u"\u65e5\u672ca");
   EXPECT_EQ(s.BackDoorGetCStringSize(nullptr), 6u);
-  EXPECT_EQ(CString(s, 6, nullptr), "\x93\xfa\x96\x7b" "a");
+  EXPECT_EQ(CString(s, 6, nullptr),
+            "\x93\xfa\x96\x7b"
+            "a");
   // A lead byte at the end counts as one character and takes one unit.
   s.BackDoorAssignCString("a\x93", nullptr);
   EXPECT_EQ(Text(s), u"a\ufffd");
@@ -191,10 +196,10 @@ TEST_F(UnicodeConversion, ReplacedProcedureStatusIsTheCode) {
 TEST_F(UnicodeConversion, Utf8DestinationTooSmallIsParm) {
   korvan_private::Buffer<unsigned short> buffer(1);
   unsigned long written = 0;
-  EXPECT_EQ(korvan_private::UnicodeConversion::ConvertToUnicode(
-                reinterpret_cast<const unsigned char*>("abc"), 3, buffer.Data(), 1, &written,
-                &gUTF8),
-            kPARM);
+  EXPECT_EQ(
+      korvan_private::UnicodeConversion::ConvertToUnicode(
+          reinterpret_cast<const unsigned char*>("abc"), 3, buffer.Data(), 1, &written, &gUTF8),
+      kPARM);
 }
 
 TEST_F(UnicodeConversion, DefaultEncodingAndCompareProc) {
@@ -203,8 +208,8 @@ TEST_F(UnicodeConversion, DefaultEncodingAndCompareProc) {
   ZString s;
   s.BackDoorAssignCString("\xc3\xa9", nullptr);
   EXPECT_EQ(Text(s), u"\u00e9");
-  UnicodeUtil::SetCompareProc([](const unsigned short*, unsigned long, const unsigned short*,
-                                 unsigned long) { return 0; });
+  UnicodeUtil::SetCompareProc(
+      [](const unsigned short*, unsigned long, const unsigned short*, unsigned long) { return 0; });
   EXPECT_EQ(Z(u"a"), Z(u"b"));
 }
 

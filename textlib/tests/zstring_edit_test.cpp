@@ -69,8 +69,11 @@ TEST(ZStringEdit, RemoveAccelerators) {
 
 TEST(ZStringEdit, Replace) {
   const ZString x = Z(u"x");
-  ExpectEdits({{u"^1 and ^1 ^2", u"x and x ^2"}, {u"^1^", u"x^"}, {u"^^1", u"^x"},
-               {u"a^b^1", u"a^bx"}, {u"none", u"none"}},
+  ExpectEdits({{u"^1 and ^1 ^2", u"x and x ^2"},
+               {u"^1^", u"x^"},
+               {u"^^1", u"^x"},
+               {u"a^b^1", u"a^bx"},
+               {u"none", u"none"}},
               [&](ZString& s) { s.Replace(1, x); });
   ZString colon = Z(u"^:^9");
   colon.Replace(10, x);
@@ -100,7 +103,10 @@ TEST(ZStringEdit, ReplaceOfHatRunsWritesWithinItsMeasure) {
         }
         walked += u'^';
       }
-      if (c == u'^') pending = true; else walked += c;
+      if (c == u'^')
+        pending = true;
+      else
+        walked += c;
     }
     if (pending) walked += u'^';
     EXPECT_EQ(Text(s), walked);
