@@ -21,17 +21,20 @@ TEST_F(ViewLayout, ColumnSharesSpareHeight) {
   // middle of its slot.
   Evaluate(
       "column(height: 100, spacing: 10) {"
-      "  v(name: 'a', height: 20, vertical: align_fill); v(name: 'b', height: 20, vertical: align_center); }");
+      "  v(name: 'a', height: 20, vertical: align_fill); v(name: 'b', height: 20, vertical: "
+      "align_center); }");
   EXPECT_EQ(R("a"), (Rect{0, 0, 0, 45}));
   EXPECT_EQ(R("b"), (Rect{0, 67, 0, 20}));
 
   // No vertical alignment reads as centred.
-  Evaluate("column(height: 100, spacing: 10) { v(name: 'a', height: 20); v(name: 'b', height: 20); }");
+  Evaluate(
+      "column(height: 100, spacing: 10) { v(name: 'a', height: 20); v(name: 'b', height: 20); }");
   EXPECT_EQ(V("a").top, 12);
   EXPECT_EQ(V("b").top, 67);
 
   // The remainder of the division is not handed out: (101 - 10 - 40) / 2 = 25.
-  Evaluate("column(height: 101, spacing: 10) { v(name: 'a', height: 20); v(name: 'b', height: 20); }");
+  Evaluate(
+      "column(height: 101, spacing: 10) { v(name: 'a', height: 20); v(name: 'b', height: 20); }");
   EXPECT_EQ(V("b").top, 67);
 
   // Less room than the children need gives no share.
@@ -52,14 +55,16 @@ TEST_F(ViewLayout, ColumnHangsTrailingBottomAlignedChildrenFromTheBottom) {
   // A bottom-aligned child before a top-aligned one leads like a top-aligned child.
   Evaluate(
       "column(height: 100, spacing: 0) {"
-      "  v(name: 'a', height: 10, vertical: align_bottom); v(name: 'b', height: 10, vertical: align_top); }");
+      "  v(name: 'a', height: 10, vertical: align_bottom); v(name: 'b', height: 10, vertical: "
+      "align_top); }");
   EXPECT_EQ(V("a").top, 0);
   EXPECT_EQ(V("b").top, 10);
 
   // Only bottom-aligned children: all of them hang from the bottom.
   Evaluate(
       "column(height: 50, spacing: 0) {"
-      "  v(name: 'a', height: 10, vertical: align_bottom); v(name: 'b', height: 10, vertical: align_bottom); }");
+      "  v(name: 'a', height: 10, vertical: align_bottom); v(name: 'b', height: 10, vertical: "
+      "align_bottom); }");
   EXPECT_EQ(V("a").top, 30);
   EXPECT_EQ(V("b").top, 40);
 }
@@ -82,18 +87,22 @@ TEST_F(ViewLayout, ColumnPlacesChildrenAcross) {
 TEST_F(ViewLayout, ColumnWidthCountsInsetOnlyOfLeftAlignedChildrenWithoutLabel) {
   Evaluate(
       "column(name: 'c', spacing: 0) {"
-      "  v(width: 10, height: 10, inset: 6); v(width: 12, height: 10, horizontal: align_center, inset: 50); }");
+      "  v(width: 10, height: 10, inset: 6); v(width: 12, height: 10, horizontal: align_center, "
+      "inset: 50); }");
   EXPECT_EQ(V("c").width, 16);
 }
 
 TEST_F(ViewLayout, RowPlacesTrailingRightAlignedChildrenFromTheRight) {
   Evaluate(
       "row(placement: place_row, width: 200, spacing: 10) {"
-      "  v(name: 'a', width: 50, horizontal: align_left); v(name: 'b', width: 40, horizontal: align_right); }");
+      "  v(name: 'a', width: 50, horizontal: align_left); v(name: 'b', width: 40, horizontal: "
+      "align_right); }");
   EXPECT_EQ(V("a").left, 0);
   EXPECT_EQ(V("b").left, 160);
 
-  Evaluate("row(placement: place_row, width: 200, margin: 7) { v(name: 'a', width: 40, horizontal: align_right); }");
+  Evaluate(
+      "row(placement: place_row, width: 200, margin: 7) { v(name: 'a', width: 40, horizontal: "
+      "align_right); }");
   EXPECT_EQ(V("a").left, 200 - 7 - 40);
 
   // A right-aligned child followed by a left-aligned one is placed like a left-aligned one.
@@ -146,13 +155,16 @@ TEST_F(ViewLayout, ProportionalPlacementRoundsHalfAwayFromZero) {
   // In a column the same rule applies along the height.
   Evaluate(
       "column(height: 21, spacing: 0, bottom_outset: 6) {"
-      "  v(name: 'a', height: 10, vertical: align_top); v(name: 'b', height: 10, vertical: align_proportional); }");
+      "  v(name: 'a', height: 10, vertical: align_top); v(name: 'b', height: 10, vertical: "
+      "align_proportional); }");
   EXPECT_EQ(V("b").top, 13);
 }
 
 TEST_F(ViewLayout, ProportionalPlacementWithoutRatioStaysAtTheSlotStart) {
   // The slot spans the whole inner width: the denominator is 0.
-  Evaluate("row(placement: place_row, width: 30, spacing: 0) { v(name: 'b', width: 10, horizontal: align_proportional); }");
+  Evaluate(
+      "row(placement: place_row, width: 30, spacing: 0) { v(name: 'b', width: 10, horizontal: "
+      "align_proportional); }");
   EXPECT_EQ(V("b").left, 0);
   // A negative denominator too.
   Evaluate(
@@ -171,7 +183,8 @@ TEST_F(ViewLayout, StackedPanesShareTheInnerRectangleBelowTheWindow) {
       "stack(name: 's', placement: place_offscreen, margin: 4) {"
       "  pane(name: 'p1', width: 100, height: 50);"
       "  pane(name: 'p2', width: 60, height: 80) {"
-      "    stack(name: 'inner', placement: place_offscreen) { pane(name: 'q', width: 30, height: 20); } } }");
+      "    stack(name: 'inner', placement: place_offscreen) { pane(name: 'q', width: 30, height: "
+      "20); } } }");
   EXPECT_EQ(R("s"), (Rect{0, 0, 108, 88}));
   EXPECT_EQ(R("p1"), (Rect{4, 10004, 100, 80}));
   EXPECT_EQ(R("p2"), (Rect{4, 10004, 100, 80}));
@@ -194,7 +207,8 @@ TEST_F(ViewLayout, LabelsLineUpAcrossRowsOfAColumn) {
   Evaluate(
       "column(name: 'c', spacing: 0) {"
       "  row(name: 'r1', placement: place_row, spacing: 0) {"
-      "    v(name: 'l1', width: 100, height: 20, label_width: 60); v(name: 'f1', width: 30, height: 20); }"
+      "    v(name: 'l1', width: 100, height: 20, label_width: 60); v(name: 'f1', width: 30, "
+      "height: 20); }"
       "  row(name: 'r2', placement: place_row, spacing: 0) {"
       "    v(name: 'l2', width: 120, height: 20, label_width: 80); } }");
   EXPECT_EQ(V("c").labelWidth, 80);
@@ -236,14 +250,17 @@ TEST_F(ViewLayout, OutsetsGrowTheContainerBeyondItsMargins) {
   EXPECT_EQ(V("a").outset, 3);
 
   // Margins absorb the outsets.
-  Evaluate("column(name: 'c', margin: 5, spacing: 0) { v(name: 'a', width: 10, height: 10, outset: 3); }");
+  Evaluate(
+      "column(name: 'c', margin: 5, spacing: 0) { v(name: 'a', width: 10, height: 10, outset: 3); "
+      "}");
   EXPECT_EQ(V("c").topOutset, 0);
   EXPECT_EQ(R("a"), (Rect{5, 5, 10, 10}));
 
   // Per edge, with the general outset as default.
   Evaluate(
       "row(name: 'r', placement: place_row, spacing: 0) {"
-      "  v(name: 'a', width: 10, height: 10, outset: 1, left_outset: 4); v(width: 10, height: 10, right_outset: 2); }");
+      "  v(name: 'a', width: 10, height: 10, outset: 1, left_outset: 4); v(width: 10, height: 10, "
+      "right_outset: 2); }");
   EXPECT_EQ(V("r").leftOutset, 4);
   EXPECT_EQ(V("r").rightOutset, 2);
   EXPECT_EQ(V("r").topOutset, 1);
@@ -261,15 +278,18 @@ TEST_F(ViewLayout, OffsetsShiftChildrenButNotTheRoot) {
 }
 
 TEST_F(ViewLayout, MarginsDefaultFromTheGeneralOnes) {
-  Evaluate("column(name: 'c', margin: 5, margin_width: 2) { v(name: 'a', width: 10, height: 10); }");
+  Evaluate(
+      "column(name: 'c', margin: 5, margin_width: 2) { v(name: 'a', width: 10, height: 10); }");
   EXPECT_EQ(R("c"), (Rect{0, 0, 14, 20}));
   EXPECT_EQ(R("a"), (Rect{2, 5, 10, 10}));
   Evaluate(
-      "column(name: 'c', margin: 5, margin_width: 2, margin_left: 9) { v(name: 'a', width: 10, height: 10); }");
+      "column(name: 'c', margin: 5, margin_width: 2, margin_left: 9) { v(name: 'a', width: 10, "
+      "height: 10); }");
   EXPECT_EQ(R("c"), (Rect{0, 0, 21, 20}));
   EXPECT_EQ(R("a"), (Rect{9, 5, 10, 10}));
   Evaluate(
-      "column(name: 'c', margin_height: 1, margin_bottom: 6) { v(name: 'a', width: 10, height: 10); }");
+      "column(name: 'c', margin_height: 1, margin_bottom: 6) { v(name: 'a', width: 10, height: "
+      "10); }");
   EXPECT_EQ(R("c"), (Rect{0, 0, 10, 17}));
   EXPECT_EQ(V("a").top, 1);
 }
@@ -293,7 +313,8 @@ TEST_F(ViewLayout, SpacingDefaultsToTheRootMetric) {
   fRoot->SetVariable("gSpace", 10);
   Evaluate(
       "column(name: 'c') { v(name: 'a', height: 10);"
-      "  row(name: 'r', placement: place_row) { v(name: 'x', width: 5); v(name: 'y', width: 5); } }");
+      "  row(name: 'r', placement: place_row) { v(name: 'x', width: 5); v(name: 'y', width: 5); } "
+      "}");
   EXPECT_EQ(V("r").top, 20);
   EXPECT_EQ(V("y").left, 15);
   EXPECT_EQ(V("c").height, 20);
@@ -329,7 +350,8 @@ TEST_F(ViewLayout, HugeLengthsWrapWithoutUndefinedArithmetic) {
       "column(name: 'c', margin: 2147483647, spacing: 2147483647) {"
       "  v(width: 2147483647, height: 2147483647, outset: -2147483647);"
       "  row(placement: place_row, margin: -2147483647, spacing: -5) {"
-      "    v(width: 2147483647, horizontal: align_proportional); v(width: -2147483647, horizontal: align_fill); } }");
+      "    v(width: 2147483647, horizontal: align_proportional); v(width: -2147483647, horizontal: "
+      "align_fill); } }");
   EXPECT_EQ(fGenerator.Created().size(), 5u);
 }
 
