@@ -17,6 +17,9 @@ class CExpressionScope;
 class CVroVariablePropertyList;
 class CVroFunctionProperty;
 class CVroFunctionPropertyList;
+namespace Vro {
+enum DataType : std::uint8_t;
+}  // namespace Vro
 
 // Functions that a client adds to the language as named-parameter calls.
 class CClientFunctions {
@@ -148,6 +151,7 @@ class CExpressionScope {
   static const CVroFunctionPropertyList& GetFunctionPropertyList();
   static const CVroVariablePropertyList& GetCommonParameterPropertyList(bool forContainers);
   CVroVariablePropertyList MakeVariableList() const;
+  static Vro::DataType GetVariableDataType(Variable const& variable);
 
  private:
   Variable* FindOrAdd(char const* name, uint32_t length);
