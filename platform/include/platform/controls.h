@@ -51,7 +51,9 @@ using ControlKeyFilterUPP = ControlKeyFilterProcPtr;
 using ControlEditTextValidationProcPtr = void (*)(ControlRef inControl);
 using ControlEditTextValidationUPP = ControlEditTextValidationProcPtr;
 
-inline ControlKeyFilterUPP NewControlKeyFilterUPP(ControlKeyFilterProcPtr proc) { return proc; }
+inline ControlKeyFilterUPP NewControlKeyFilterUPP(ControlKeyFilterProcPtr proc) {
+  return proc;
+}
 inline ControlEditTextValidationUPP NewControlEditTextValidationUPP(
     ControlEditTextValidationProcPtr proc) {
   return proc;
@@ -211,11 +213,10 @@ OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFSt
 OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl);
 OSStatus CreateGroupBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
                                Boolean primary, ControlRef* outControl);
-OSStatus CreateSliderControl(WindowRef window, const Rect* boundsRect, SInt32 value,
-                             SInt32 minimum, SInt32 maximum,
-                             ControlSliderOrientation orientation, UInt16 numTickMarks,
-                             Boolean liveTracking, ControlActionUPP liveTrackingProc,
-                             ControlRef* outControl);
+OSStatus CreateSliderControl(WindowRef window, const Rect* boundsRect, SInt32 value, SInt32 minimum,
+                             SInt32 maximum, ControlSliderOrientation orientation,
+                             UInt16 numTickMarks, Boolean liveTracking,
+                             ControlActionUPP liveTrackingProc, ControlRef* outControl);
 OSStatus CreateSeparatorControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl);
 OSStatus CreatePictureControl(WindowRef window, const Rect* boundsRect,
                               const ControlButtonContentInfo* content, Boolean dontTrack,
@@ -289,8 +290,8 @@ OSStatus SetControlFontStyle(ControlRef control, const ControlFontStyleRec* styl
 // for a buffer of the wrong size. A CFString read is a new reference the caller releases.
 OSStatus SetControlData(ControlRef control, ControlPartCode part, ResType tagName, Size size,
                         const void* data);
-OSStatus GetControlData(ControlRef control, ControlPartCode part, ResType tagName,
-                        Size bufferSize, void* buffer, Size* actualSize);
+OSStatus GetControlData(ControlRef control, ControlPartCode part, ResType tagName, Size bufferSize,
+                        void* buffer, Size* actualSize);
 OSStatus GetControlDataSize(ControlRef control, ControlPartCode part, ResType tagName,
                             Size* outMaxSize);
 

@@ -25,8 +25,12 @@ using HIRect = CGRect;
 inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height) {
   return CGRect{{x, y}, {width, height}};
 }
-inline CGPoint CGPointMake(CGFloat x, CGFloat y) { return CGPoint{x, y}; }
-inline CGSize CGSizeMake(CGFloat width, CGFloat height) { return CGSize{width, height}; }
+inline CGPoint CGPointMake(CGFloat x, CGFloat y) {
+  return CGPoint{x, y};
+}
+inline CGSize CGSizeMake(CGFloat width, CGFloat height) {
+  return CGSize{width, height};
+}
 bool CGRectContainsPoint(CGRect rect, CGPoint point);
 bool CGRectEqualToRect(CGRect a, CGRect b);
 CGRect CGRectInset(CGRect rect, CGFloat dx, CGFloat dy);

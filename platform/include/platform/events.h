@@ -2,7 +2,7 @@
 // with propagation, the main queue and the application-modal loop.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/cf_base.h"
 
 using EventRef = struct OpaqueEventRef*;
 using EventTargetRef = struct OpaqueEventTargetRef*;
@@ -16,7 +16,6 @@ using HIObjectRef = ControlRef;
 using MenuRef = struct OpaqueMenuRef*;
 using DragRef = struct OpaqueDragRef*;
 using RgnHandle = struct OpaqueRgnHandle*;
-using CFAllocatorRef = const struct __CFAllocator*;
 
 using EventTime = double;
 using EventTimeout = EventTime;

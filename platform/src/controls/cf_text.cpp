@@ -22,3 +22,36 @@ void AssignRetained(CFStringRef& slot, CFStringRef value) {
 }
 
 }  // namespace velto::platform
+
+namespace velto::platform {
+
+std::string ToUTF8(CFStringRef string) {
+  const CFIndex length = CFStringGetLength(string);
+  if (length <= 0) return {};
+  CFIndex used = 0;
+  CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, '?', false, nullptr, 0,
+                   &used);
+  std::string out(static_cast<size_t>(used), '\0');
+  CFStringGetBytes(string, CFRangeMake(0, length), kCFStringEncodingUTF8, '?', false,
+                   reinterpret_cast<UInt8*>(out.data()), used, &used);
+  out.resize(static_cast<size_t>(used));
+  return out;
+}
+
+std::string ToUTF8(const std::u16string& text) {
+  CFStringRef string = NewCFString(text);
+  std::string out = ToUTF8(string);
+  if (string) CFRelease(string);
+  return out;
+}
+
+std::u16string FromUTF8(std::string_view utf8) {
+  CFStringRef string =
+      CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(utf8.data()),
+                              static_cast<CFIndex>(utf8.size()), kCFStringEncodingUTF8, false);
+  std::u16string out = ToUTF16(string);
+  if (string) CFRelease(string);
+  return out;
+}
+
+}  // namespace velto::platform

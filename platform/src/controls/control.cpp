@@ -83,8 +83,12 @@ void DetachFromParent(ControlRef control) {
 
 }  // namespace
 
-bool IsLiveControl(ControlRef control) { return control && Controls().count(control) != 0; }
-ItemCount LiveControlCount() { return Controls().size(); }
+bool IsLiveControl(ControlRef control) {
+  return control && Controls().count(control) != 0;
+}
+ItemCount LiveControlCount() {
+  return Controls().size();
+}
 
 ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent) {
   if (!IsLiveWindow(window) || !frame) return nullptr;
@@ -145,9 +149,8 @@ using velto::platform::IsLiveControl;
 void DisposeControl(ControlRef control) {
   if (!IsLiveControl(control)) return;
   while (!control->children.empty()) DisposeControl(control->children.back());
-  velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
-                                   kEventControlDispose, kEventParamDirectObject, typeControlRef,
-                                   control);
+  velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl, kEventControlDispose,
+                                   kEventParamDirectObject, typeControlRef, control);
   if (!IsLiveControl(control)) return;
   WindowRef window = control->window;
   if (velto::platform::IsLiveWindow(window)) {
@@ -181,7 +184,9 @@ WindowRef GetControlOwner(ControlRef control) {
   return IsLiveControl(control) ? control->window : nullptr;
 }
 
-WindowRef HIViewGetWindow(HIViewRef view) { return GetControlOwner(view); }
+WindowRef HIViewGetWindow(HIViewRef view) {
+  return GetControlOwner(view);
+}
 
 OSStatus GetControlFeatures(ControlRef control, UInt32* outFeatures) {
   if (!IsLiveControl(control)) return errUnknownControl;
@@ -229,12 +234,24 @@ void SetControl32BitMaximum(ControlRef control, SInt32 maximum) {
   control->value = velto::platform::Clamp(control->value, control->minimum, control->maximum);
 }
 
-SInt16 GetControlValue(ControlRef c) { return velto::platform::Clip16(GetControl32BitValue(c)); }
-void SetControlValue(ControlRef c, SInt16 value) { SetControl32BitValue(c, value); }
-SInt16 GetControlMinimum(ControlRef c) { return velto::platform::Clip16(GetControl32BitMinimum(c)); }
-void SetControlMinimum(ControlRef c, SInt16 minimum) { SetControl32BitMinimum(c, minimum); }
-SInt16 GetControlMaximum(ControlRef c) { return velto::platform::Clip16(GetControl32BitMaximum(c)); }
-void SetControlMaximum(ControlRef c, SInt16 maximum) { SetControl32BitMaximum(c, maximum); }
+SInt16 GetControlValue(ControlRef c) {
+  return velto::platform::Clip16(GetControl32BitValue(c));
+}
+void SetControlValue(ControlRef c, SInt16 value) {
+  SetControl32BitValue(c, value);
+}
+SInt16 GetControlMinimum(ControlRef c) {
+  return velto::platform::Clip16(GetControl32BitMinimum(c));
+}
+void SetControlMinimum(ControlRef c, SInt16 minimum) {
+  SetControl32BitMinimum(c, minimum);
+}
+SInt16 GetControlMaximum(ControlRef c) {
+  return velto::platform::Clip16(GetControl32BitMaximum(c));
+}
+void SetControlMaximum(ControlRef c, SInt16 maximum) {
+  SetControl32BitMaximum(c, maximum);
+}
 
 SInt32 GetControlViewSize(ControlRef control) {
   return IsLiveControl(control) ? control->viewSize : 0;
@@ -361,7 +378,8 @@ OSStatus GetControlPropertySize(ControlRef control, PropertyCreator creator, Pro
 
 OSStatus RemoveControlProperty(ControlRef control, PropertyCreator creator, PropertyTag tag) {
   if (!IsLiveControl(control)) return errUnknownControl;
-  return control->properties.erase({creator, tag}) ? noErr : controlPropertyNotFoundErr;
+  if (!control->properties.erase({creator, tag})) return controlPropertyNotFoundErr;
+  return noErr;
 }
 
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef newChild) {
@@ -470,8 +488,12 @@ OSStatus HIViewSetBoundsOrigin(HIViewRef view, CGFloat x, CGFloat y) {
   return noErr;
 }
 
-void ShowControl(ControlRef control) { SetControlVisibility(control, true, true); }
-void HideControl(ControlRef control) { SetControlVisibility(control, false, true); }
+void ShowControl(ControlRef control) {
+  SetControlVisibility(control, true, true);
+}
+void HideControl(ControlRef control) {
+  SetControlVisibility(control, false, true);
+}
 
 OSStatus SetControlVisibility(ControlRef control, Boolean visible, Boolean) {
   if (!IsLiveControl(control)) return errUnknownControl;
@@ -489,8 +511,12 @@ Boolean IsControlVisible(ControlRef control) {
   return IsLiveControl(control) && velto::platform::EffectivelyVisible(control);
 }
 
-Boolean HIViewIsVisible(HIViewRef view) { return IsControlVisible(view); }
-Boolean HIViewIsLatentlyVisible(HIViewRef view) { return IsLiveControl(view) && view->visible; }
+Boolean HIViewIsVisible(HIViewRef view) {
+  return IsControlVisible(view);
+}
+Boolean HIViewIsLatentlyVisible(HIViewRef view) {
+  return IsLiveControl(view) && view->visible;
+}
 
 namespace {
 
@@ -500,10 +526,9 @@ OSStatus SetActive(ControlRef control, bool active) {
   control->active = active;
   if (!active) velto::platform::ClearFocusWithin(control);
   ++control->needsDisplay;
-  velto::platform::SendSimpleEvent(
-      control->target.get(), kEventClassControl,
-      active ? kEventControlActivate : kEventControlDeactivate, kEventParamDirectObject,
-      typeControlRef, control);
+  velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
+                                   active ? kEventControlActivate : kEventControlDeactivate,
+                                   kEventParamDirectObject, typeControlRef, control);
   return noErr;
 }
 
@@ -520,13 +545,21 @@ OSStatus SetEnabled(ControlRef control, bool enabled) {
 
 }  // namespace
 
-OSStatus ActivateControl(ControlRef control) { return SetActive(control, true); }
-OSStatus DeactivateControl(ControlRef control) { return SetActive(control, false); }
+OSStatus ActivateControl(ControlRef control) {
+  return SetActive(control, true);
+}
+OSStatus DeactivateControl(ControlRef control) {
+  return SetActive(control, false);
+}
 Boolean IsControlActive(ControlRef control) {
   return IsLiveControl(control) && velto::platform::EffectivelyActive(control);
 }
-OSStatus EnableControl(ControlRef control) { return SetEnabled(control, true); }
-OSStatus DisableControl(ControlRef control) { return SetEnabled(control, false); }
+OSStatus EnableControl(ControlRef control) {
+  return SetEnabled(control, true);
+}
+OSStatus DisableControl(ControlRef control) {
+  return SetEnabled(control, false);
+}
 Boolean IsControlEnabled(ControlRef control) {
   if (!IsLiveControl(control)) return false;
   for (ControlRef up = control; up; up = up->parent) {
@@ -545,7 +578,7 @@ void HiliteControl(ControlRef control, ControlPartCode part) {
 }
 
 ControlPartCode GetControlHilite(ControlRef control) {
-  return IsLiveControl(control) ? control->hilite : kControlNoPart;
+  return IsLiveControl(control) ? control->hilite : ControlPartCode{kControlNoPart};
 }
 
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, Boolean needsDisplay) {
@@ -559,5 +592,13 @@ void Draw1Control(ControlRef control) {
 }
 
 ControlPartCode HIViewGetFocusPart(HIViewRef view) {
-  return IsLiveControl(view) ? view->focusPart : kControlNoPart;
+  return IsLiveControl(view) ? view->focusPart : ControlPartCode{kControlNoPart};
+}
+
+EventTargetRef GetControlEventTarget(ControlRef inControl) {
+  return IsLiveControl(inControl) ? inControl->target.get() : nullptr;
+}
+
+EventTargetRef HIObjectGetEventTarget(HIObjectRef inObject) {
+  return GetControlEventTarget(inObject);
 }

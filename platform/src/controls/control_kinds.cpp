@@ -61,57 +61,50 @@ using velto::platform::Setup;
 
 OSStatus CreatePushButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
                                  ControlRef* outControl) {
-  return MakeTitled(window, boundsRect, title, Setup{kControlKindPushButton, 0, 0, 1},
-                    outControl);
+  return MakeTitled(window, boundsRect, title, Setup{kControlKindPushButton, 0, 0, 1}, outControl);
 }
 
 OSStatus CreateCheckBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
                                SInt32 initialValue, Boolean autoToggle, ControlRef* outControl) {
-  OSStatus status =
-      MakeTitled(window, boundsRect, title,
-                 Setup{kControlKindCheckBox, initialValue, 0, velto::platform::kCheckMaximum},
-                 outControl);
+  OSStatus status = MakeTitled(
+      window, boundsRect, title,
+      Setup{kControlKindCheckBox, initialValue, 0, velto::platform::kCheckMaximum}, outControl);
   if (status == noErr) (*outControl)->autoToggle = autoToggle != 0;
   return status;
 }
 
 OSStatus CreateRadioButtonControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
-                                  SInt32 initialValue, Boolean autoToggle,
-                                  ControlRef* outControl) {
-  OSStatus status =
-      MakeTitled(window, boundsRect, title,
-                 Setup{kControlKindRadioButton, initialValue, 0, velto::platform::kCheckMaximum},
-                 outControl);
+                                  SInt32 initialValue, Boolean autoToggle, ControlRef* outControl) {
+  OSStatus status = MakeTitled(
+      window, boundsRect, title,
+      Setup{kControlKindRadioButton, initialValue, 0, velto::platform::kCheckMaximum}, outControl);
   if (status == noErr) (*outControl)->autoToggle = autoToggle != 0;
   return status;
 }
 
-OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect,
-                                 ControlRef* outControl) {
+OSStatus CreateRadioGroupControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl) {
   return Make(window, boundsRect,
               Setup{kControlKindRadioGroup, 0, 0, 32767, kControlSupportsEmbedding, false},
               outControl);
 }
 
-OSStatus CreateGroupBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title,
-                               Boolean, ControlRef* outControl) {
+OSStatus CreateGroupBoxControl(WindowRef window, const Rect* boundsRect, CFStringRef title, Boolean,
+                               ControlRef* outControl) {
   return MakeTitled(window, boundsRect, title,
                     Setup{kControlKindGroupBox, 0, 0, 0, kControlSupportsEmbedding, false},
                     outControl);
 }
 
-OSStatus CreateSliderControl(WindowRef window, const Rect* boundsRect, SInt32 value,
-                             SInt32 minimum, SInt32 maximum, ControlSliderOrientation,
-                             UInt16, Boolean liveTracking, ControlActionUPP,
-                             ControlRef* outControl) {
+OSStatus CreateSliderControl(WindowRef window, const Rect* boundsRect, SInt32 value, SInt32 minimum,
+                             SInt32 maximum, ControlSliderOrientation, UInt16, Boolean liveTracking,
+                             ControlActionUPP, ControlRef* outControl) {
   OSStatus status =
       Make(window, boundsRect, Setup{kControlKindSlider, value, minimum, maximum}, outControl);
   if (status == noErr) (*outControl)->liveTracking = liveTracking != 0;
   return status;
 }
 
-OSStatus CreateSeparatorControl(WindowRef window, const Rect* boundsRect,
-                                ControlRef* outControl) {
+OSStatus CreateSeparatorControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl) {
   return Make(window, boundsRect, Setup{kControlKindSeparator, 0, 0, 0, 0, false}, outControl);
 }
 
@@ -155,19 +148,19 @@ OSStatus CreateScrollBarControl(WindowRef window, const Rect* boundsRect, SInt32
 OSStatus CreateProgressBarControl(WindowRef window, const Rect* boundsRect, SInt32 value,
                                   SInt32 minimum, SInt32 maximum, Boolean indeterminate,
                                   ControlRef* outControl) {
-  OSStatus status = Make(window, boundsRect,
-                         Setup{kControlKindProgressBar, value, minimum, maximum, 0, false},
-                         outControl);
+  OSStatus status =
+      Make(window, boundsRect, Setup{kControlKindProgressBar, value, minimum, maximum, 0, false},
+           outControl);
   if (status == noErr) (*outControl)->indeterminate = indeterminate != 0;
   return status;
 }
 
 OSStatus CreateDataBrowserControl(WindowRef window, const Rect* boundsRect, DataBrowserViewStyle,
                                   ControlRef* outControl) {
-  return Make(window, boundsRect,
-              Setup{kControlKindDataBrowser, 0, 0, 0,
-                    kControlSupportsFocus | kControlGetsFocusOnClick},
-              outControl);
+  return Make(
+      window, boundsRect,
+      Setup{kControlKindDataBrowser, 0, 0, 0, kControlSupportsFocus | kControlGetsFocusOnClick},
+      outControl);
 }
 
 OSStatus CreateTabsControl(WindowRef window, const Rect* boundsRect, ControlTabSize,
@@ -176,8 +169,8 @@ OSStatus CreateTabsControl(WindowRef window, const Rect* boundsRect, ControlTabS
   if (numTabs > 0 && !tabArray) return paramErr;
   ControlRef control = nullptr;
   OSStatus status = Make(window, boundsRect,
-                         Setup{kControlKindTabs, numTabs > 0 ? 1 : 0, numTabs > 0 ? 1 : 0,
-                               numTabs, kControlSupportsEmbedding},
+                         Setup{kControlKindTabs, numTabs > 0 ? 1 : 0, numTabs > 0 ? 1 : 0, numTabs,
+                               kControlSupportsEmbedding},
                          outControl, &control);
   if (status != noErr) return status;
   for (UInt16 i = 0; i < numTabs; ++i) {
@@ -199,8 +192,7 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* boundsRect, 
                                       ControlRef* outControl) {
   OSStatus status = velto::platform::MakeText(
       window, boundsRect, text, style,
-      Setup{kControlKindEditUnicodeText, 0, 0, 0,
-            kControlSupportsFocus | kControlGetsFocusOnClick},
+      Setup{kControlKindEditUnicodeText, 0, 0, 0, kControlSupportsFocus | kControlGetsFocusOnClick},
       outControl);
   if (status == noErr) (*outControl)->password = isPassword != 0;
   return status;

@@ -32,7 +32,9 @@ void Record(CGContextRef context, Kind kind, CGRect rect = {}, CGFloat a = 0, CG
   velto::platform::RecordDrawOp(context, std::move(op));
 }
 
-CGRect PointRect(CGFloat x, CGFloat y) { return CGRectMake(x, y, 0, 0); }
+CGRect PointRect(CGFloat x, CGFloat y) {
+  return CGRectMake(x, y, 0, 0);
+}
 
 }  // namespace
 
@@ -54,7 +56,9 @@ CGRect CGRectInset(CGRect rect, CGFloat dx, CGFloat dy) {
                     rect.size.height - 2 * dy);
 }
 
-CGContextRef CGContextCreateRecording() { return new CGContext; }
+CGContextRef CGContextCreateRecording() {
+  return new CGContext;
+}
 
 CGContextRef CGContextRetain(CGContextRef context) {
   if (context) ++context->retainCount;
@@ -65,8 +69,12 @@ void CGContextRelease(CGContextRef context) {
   if (context && --context->retainCount == 0) delete context;
 }
 
-void CGContextSaveGState(CGContextRef c) { Record(c, Kind::SaveState); }
-void CGContextRestoreGState(CGContextRef c) { Record(c, Kind::RestoreState); }
+void CGContextSaveGState(CGContextRef c) {
+  Record(c, Kind::SaveState);
+}
+void CGContextRestoreGState(CGContextRef c) {
+  Record(c, Kind::RestoreState);
+}
 void CGContextSetRGBFillColor(CGContextRef c, CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
   Record(c, Kind::FillColor, {}, r, g, b, a);
 }
@@ -82,24 +90,42 @@ void CGContextSetGrayStrokeColor(CGContextRef c, CGFloat gray, CGFloat a) {
 void CGContextSetLineWidth(CGContextRef c, CGFloat width) {
   Record(c, Kind::LineWidth, {}, width);
 }
-void CGContextFillRect(CGContextRef c, CGRect rect) { Record(c, Kind::FillRect, rect); }
-void CGContextStrokeRect(CGContextRef c, CGRect rect) { Record(c, Kind::StrokeRect, rect); }
+void CGContextFillRect(CGContextRef c, CGRect rect) {
+  Record(c, Kind::FillRect, rect);
+}
+void CGContextStrokeRect(CGContextRef c, CGRect rect) {
+  Record(c, Kind::StrokeRect, rect);
+}
 void CGContextStrokeRectWithWidth(CGContextRef c, CGRect rect, CGFloat width) {
   Record(c, Kind::StrokeRect, rect, width);
 }
-void CGContextClearRect(CGContextRef c, CGRect rect) { Record(c, Kind::ClearRect, rect); }
-void CGContextBeginPath(CGContextRef c) { Record(c, Kind::BeginPath); }
+void CGContextClearRect(CGContextRef c, CGRect rect) {
+  Record(c, Kind::ClearRect, rect);
+}
+void CGContextBeginPath(CGContextRef c) {
+  Record(c, Kind::BeginPath);
+}
 void CGContextMoveToPoint(CGContextRef c, CGFloat x, CGFloat y) {
   Record(c, Kind::MoveTo, PointRect(x, y));
 }
 void CGContextAddLineToPoint(CGContextRef c, CGFloat x, CGFloat y) {
   Record(c, Kind::LineTo, PointRect(x, y));
 }
-void CGContextAddRect(CGContextRef c, CGRect rect) { Record(c, Kind::AddRect, rect); }
-void CGContextClosePath(CGContextRef c) { Record(c, Kind::ClosePath); }
-void CGContextStrokePath(CGContextRef c) { Record(c, Kind::StrokePath); }
-void CGContextFillPath(CGContextRef c) { Record(c, Kind::FillPath); }
-void CGContextClipToRect(CGContextRef c, CGRect rect) { Record(c, Kind::ClipRect, rect); }
+void CGContextAddRect(CGContextRef c, CGRect rect) {
+  Record(c, Kind::AddRect, rect);
+}
+void CGContextClosePath(CGContextRef c) {
+  Record(c, Kind::ClosePath);
+}
+void CGContextStrokePath(CGContextRef c) {
+  Record(c, Kind::StrokePath);
+}
+void CGContextFillPath(CGContextRef c) {
+  Record(c, Kind::FillPath);
+}
+void CGContextClipToRect(CGContextRef c, CGRect rect) {
+  Record(c, Kind::ClipRect, rect);
+}
 void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) {
   Record(c, Kind::Translate, {}, tx, ty);
 }
@@ -129,4 +155,6 @@ Boolean EqualRect(const Rect* a, const Rect* b) {
          a->right == b->right;
 }
 
-Boolean EmptyRect(const Rect* r) { return !r || r->bottom <= r->top || r->right <= r->left; }
+Boolean EmptyRect(const Rect* r) {
+  return !r || r->bottom <= r->top || r->right <= r->left;
+}

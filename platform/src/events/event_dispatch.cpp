@@ -104,15 +104,21 @@ void KillEventTarget(const std::shared_ptr<OpaqueEventTargetRef>& target) {
   LiveTargets().erase(target.get());
 }
 
-bool IsLiveEventTarget(EventTargetRef target) { return Lock(target) != nullptr; }
-ItemCount LiveHandlerCount() { return LiveHandlers().size(); }
+bool IsLiveEventTarget(EventTargetRef target) {
+  return Lock(target) != nullptr;
+}
+ItemCount LiveHandlerCount() {
+  return LiveHandlers().size();
+}
 
 }  // namespace velto::platform
 
 using velto::platform::LiveHandlers;
 using velto::platform::Lock;
 
-EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr inProc) { return inProc; }
+EventHandlerUPP NewEventHandlerUPP(EventHandlerProcPtr inProc) {
+  return inProc;
+}
 void DisposeEventHandlerUPP(EventHandlerUPP) {}
 
 OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,

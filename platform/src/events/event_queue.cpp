@@ -55,13 +55,21 @@ bool TakeQueuedEvent() {
 
 }  // namespace
 
-void SetAgent(Agent agent) { State().agent = std::move(agent); }
-ItemCount ModalLoopDepth() { return State().loops.size(); }
-ItemCount NoMoreInputCount() { return State().noMoreInput; }
+void SetAgent(Agent agent) {
+  State().agent = std::move(agent);
+}
+ItemCount ModalLoopDepth() {
+  return State().loops.size();
+}
+ItemCount NoMoreInputCount() {
+  return State().noMoreInput;
+}
 void SetLoopIterationLimit(unsigned long limit) {
   State().iterationLimit = limit ? limit : kDefaultLoopIterationLimit;
 }
-std::vector<EventRef> QueuedEvents() { return {State().queue.begin(), State().queue.end()}; }
+std::vector<EventRef> QueuedEvents() {
+  return {State().queue.begin(), State().queue.end()};
+}
 
 void ResetEvents() {
   auto& state = State();
@@ -91,8 +99,12 @@ EventTargetRef GetApplicationEventTarget() {
   return application.get();
 }
 
-EventQueueRef GetMainEventQueue() { return velto::platform::kMainQueue; }
-EventQueueRef GetCurrentEventQueue() { return velto::platform::kMainQueue; }
+EventQueueRef GetMainEventQueue() {
+  return velto::platform::kMainQueue;
+}
+EventQueueRef GetCurrentEventQueue() {
+  return velto::platform::kMainQueue;
+}
 
 OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority) {
   if (inQueue != velto::platform::kMainQueue || !velto::platform::IsLiveEvent(inEvent)) {

@@ -1,5 +1,6 @@
 // Event records: class, kind, time, attributes, typed parameters and a retain count.
 #include "events/event_internal.h"
+#include "platform/clock.h"
 
 #include <cstring>
 #include <unordered_set>
@@ -14,8 +15,12 @@ std::unordered_set<EventRef>& LiveEvents() {
 
 }  // namespace
 
-bool IsLiveEvent(EventRef event) { return event && LiveEvents().count(event) != 0; }
-ItemCount LiveEventCount() { return LiveEvents().size(); }
+bool IsLiveEvent(EventRef event) {
+  return event && LiveEvents().count(event) != 0;
+}
+ItemCount LiveEventCount() {
+  return LiveEvents().size();
+}
 
 EventRef MakeEvent(UInt32 eventClass, UInt32 eventKind) {
   EventRef event = nullptr;
@@ -74,9 +79,15 @@ ItemCount GetEventRetainCount(EventRef inEvent) {
   return IsLiveEvent(inEvent) ? inEvent->retainCount : 0;
 }
 
-UInt32 GetEventClass(EventRef inEvent) { return IsLiveEvent(inEvent) ? inEvent->eventClass : 0; }
-UInt32 GetEventKind(EventRef inEvent) { return IsLiveEvent(inEvent) ? inEvent->eventKind : 0; }
-EventTime GetEventTime(EventRef inEvent) { return IsLiveEvent(inEvent) ? inEvent->time : 0; }
+UInt32 GetEventClass(EventRef inEvent) {
+  return IsLiveEvent(inEvent) ? inEvent->eventClass : 0;
+}
+UInt32 GetEventKind(EventRef inEvent) {
+  return IsLiveEvent(inEvent) ? inEvent->eventKind : 0;
+}
+EventTime GetEventTime(EventRef inEvent) {
+  return IsLiveEvent(inEvent) ? inEvent->time : 0;
+}
 EventAttributes GetEventAttributes(EventRef inEvent) {
   return IsLiveEvent(inEvent) ? inEvent->attributes : 0;
 }
@@ -117,5 +128,10 @@ OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamTy
 
 OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName) {
   if (!IsLiveEvent(inEvent)) return paramErr;
-  return inEvent->parameters.erase(inName) ? noErr : eventParameterNotFoundErr;
+  if (!inEvent->parameters.erase(inName)) return eventParameterNotFoundErr;
+  return noErr;
+}
+
+EventTime GetCurrentEventTime() {
+  return velto::platform::MonotonicSeconds();
 }

@@ -63,7 +63,9 @@ bool IsLiveWindow(WindowRef window) {
   return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
-std::vector<WindowRef> LiveWindows() { return Windows(); }
+std::vector<WindowRef> LiveWindows() {
+  return Windows();
+}
 
 void SetWindowModal(WindowRef window, bool modal) {
   if (!IsLiveWindow(window)) return;
@@ -158,16 +160,16 @@ OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle) {
 void ShowWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || inWindow->visible) return;
   inWindow->visible = true;
-  SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowShown,
-                  kEventParamDirectObject, typeWindowRef, inWindow);
+  velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowShown,
+                                   kEventParamDirectObject, typeWindowRef, inWindow);
   if (IsLiveWindow(inWindow)) velto::platform::Activate(inWindow);
 }
 
 void HideWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || !inWindow->visible) return;
   inWindow->visible = false;
-  SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowHidden,
-                  kEventParamDirectObject, typeWindowRef, inWindow);
+  velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowHidden,
+                                   kEventParamDirectObject, typeWindowRef, inWindow);
   if (!IsLiveWindow(inWindow)) return;
   velto::platform::Deactivate(inWindow);
   velto::platform::ActivateNextVisible(inWindow);
@@ -220,7 +222,9 @@ OSStatus ActivateWindow(WindowRef inWindow, Boolean inActivate) {
   return noErr;
 }
 
-Boolean IsWindowActive(WindowRef inWindow) { return IsLiveWindow(inWindow) && inWindow->active; }
+Boolean IsWindowActive(WindowRef inWindow) {
+  return IsLiveWindow(inWindow) && inWindow->active;
+}
 
 OSStatus SetUserFocusWindow(WindowRef inWindow) {
   if (inWindow && !IsLiveWindow(inWindow)) return errInvalidWindowRef;
@@ -228,7 +232,9 @@ OSStatus SetUserFocusWindow(WindowRef inWindow) {
   return noErr;
 }
 
-WindowRef GetUserFocusWindow() { return velto::platform::FocusWindow(); }
+WindowRef GetUserFocusWindow() {
+  return velto::platform::FocusWindow();
+}
 
 OSStatus SetThemeWindowBackground(WindowRef inWindow, ThemeBrush inBrush, Boolean) {
   if (!IsLiveWindow(inWindow)) return errInvalidWindowRef;
@@ -305,4 +311,8 @@ OSStatus GetWindowCancelButton(WindowRef inWindow, ControlRef* outControl) {
   if (!outControl) return paramErr;
   *outControl = inWindow->cancelButton;
   return noErr;
+}
+
+EventTargetRef GetWindowEventTarget(WindowRef inWindow) {
+  return IsLiveWindow(inWindow) ? inWindow->target.get() : nullptr;
 }

@@ -43,7 +43,7 @@ struct OpaqueControlRef {
   ControlPartCode focusPart = kControlNoPart;
   unsigned long needsDisplay = 0;  // times it was marked for redrawing
   ControlButtonContentInfo content{};
-  std::vector<CFStringRef> tabTitles;  // retained
+  std::vector<CFStringRef> tabTitles;              // retained
   std::optional<velto::platform::TextModel> text;  // edit and static text
   ControlKeyFilterUPP keyFilter = nullptr;
   ControlEditTextValidationUPP validation = nullptr;
@@ -53,7 +53,7 @@ struct OpaqueControlRef {
 struct OpaqueWindowPtr {
   WindowClass windowClass = kDocumentWindowClass;
   WindowAttributes attributes = 0;
-  Rect contentBounds{};  // global
+  Rect contentBounds{};         // global
   CFStringRef title = nullptr;  // retained
   bool visible = false;
   bool active = false;
@@ -99,8 +99,9 @@ Rect WindowFrame(ControlRef control);  // the frame in window content coordinate
 
 // A control's reaction to a click on a part (0: its main part): tracking with hilite, the
 // value change, then the hit, value-changed and command events.
+// dragTo: where a slider or scroll bar thumb is dragged (null: not dragged).
 OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
-                    ControlPartCode* outPart);
+                    ControlPartCode* outPart, const SInt32* dragTo);
 // Sets a value the way a user would: kept in range, and a value-changed event when it changed.
 void UserSetValue(ControlRef control, SInt32 value);
 
