@@ -75,9 +75,9 @@ TEST_F(DialogInstanceTest, BuildTellsTheCallbackOfTheWindowThenEachControlInDecl
     EXPECT_EQ(call.subControl, nullptr) << call.className;
     if (call.className != "group") ids.push_back(call.viewId);
   }
-  EXPECT_EQ(classes, (std::vector<std::string>{"cluster", "check_box", "radio_group", "radio",
-                                               "radio", "slider", "progress_bar", "group",
-                                               "button", "button"}));
+  EXPECT_EQ(classes,
+            (std::vector<std::string>{"cluster", "check_box", "radio_group", "radio", "radio",
+                                      "slider", "progress_bar", "group", "button", "button"}));
   EXPECT_EQ(ids, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
   const user::WindowInfo window = user::InspectWindow(fWindow);
@@ -168,12 +168,11 @@ TEST_F(DialogInstanceTest, HandlerAnswersInternalErrorForAThrowingCallbackAndThe
   OSStatus status = noErr;
   user::SetScript({[&] {
                      EventRef command = nullptr;
-                     CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0,
-                                 &command);
+                     CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &command);
                      HICommand cmd{};
                      cmd.commandID = kCancel;
-                     SetEventParameter(command, kEventParamDirectObject, typeHICommand,
-                                       sizeof(cmd), &cmd);
+                     SetEventParameter(command, kEventParamDirectObject, typeHICommand, sizeof(cmd),
+                                       &cmd);
                      status = SendEventToEventTarget(command, GetWindowEventTarget(fWindow));
                      ReleaseEvent(command);
                    },
@@ -248,7 +247,8 @@ TEST_F(DialogInstanceTest, BeforeMacOSXAParentStillGivesAFreeStandingWindow) {
   DisposeWindow(host);
 }
 
-TEST_F(DialogInstanceTest, EveryLoopInstallsTheFourStandardTypesOnceAndAddedTypesReachLaterDialogs) {
+TEST_F(DialogInstanceTest,
+       EveryLoopInstallsTheFourStandardTypesOnceAndAddedTypesReachLaterDialogs) {
   constexpr UInt32 kCustomClass = FourCC("cust");
   for (int run = 0; run < 3; ++run) {
     _opaque_tolv_ref* h = Build(kPreferences);
@@ -395,8 +395,8 @@ TEST_F(DialogInstanceTest, LayoutTextCannotForgeTheCallbackOrTheDialog) {
   EXPECT_EQ(controls[0].viewId, 10);
   EXPECT_EQ(reinterpret_cast<CTolvInternal*>(h)->GetRoot(), Widget(h, 10)->GetParent());
 
-  _opaque_tolv_ref* silent = Build("__callback = 1; dialog() { button(name: 'OK'); }", 0, nullptr,
-                                   false);
+  _opaque_tolv_ref* silent =
+      Build("__callback = 1; dialog() { button(name: 'OK'); }", 0, nullptr, false);
   EXPECT_NE(CTolvDialog::GetPlatformWindow(silent), nullptr);
 }
 

@@ -183,7 +183,8 @@ TEST_F(WidgetBoxTest, AGeneratorWithoutADialogHandsTheRootToItsCaller) {
 }
 
 TEST_F(WidgetBoxTest, CascadingValuesTakeTheFirstGivenName) {
-  std::unique_ptr<CExpressionScope> scope(CExpressionScope::Make(nullptr, nullptr, nullptr, nullptr));
+  std::unique_ptr<CExpressionScope> scope(
+      CExpressionScope::Make(nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(CVroBox::GetCascadingValue(scope.get(), "a", "b", "c"), 0);
   scope->SetVariable("c", 3);
   EXPECT_EQ(CVroBox::GetCascadingValue(scope.get(), "a", "b", "c"), 3);
@@ -194,7 +195,8 @@ TEST_F(WidgetBoxTest, CascadingValuesTakeTheFirstGivenName) {
 }
 
 TEST_F(WidgetBoxTest, CopyingAVariableKeepsItsKind) {
-  std::unique_ptr<CExpressionScope> from(CExpressionScope::Make(nullptr, nullptr, nullptr, nullptr));
+  std::unique_ptr<CExpressionScope> from(
+      CExpressionScope::Make(nullptr, nullptr, nullptr, nullptr));
   std::unique_ptr<CExpressionScope> to(CExpressionScope::Make(nullptr, nullptr, nullptr, nullptr));
   from->SetVariable("number", 12);
   from->SetVariable("text", "words");

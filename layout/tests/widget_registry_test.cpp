@@ -33,12 +33,11 @@ CVroBox* MakeOther() {
 }
 
 TEST_F(WidgetRegistryTest, EveryBuiltInNameIsRegistered) {
-  const char* const names[] = {"dialog",      "button",     "radio",        "check_box",
-                               "radio_group", "edit_text",  "edit_number",  "cluster",
-                               "slider",      "separator",  "picture",      "icon",
-                               "static_text", "static_text_enum", "popup", "button_popup",
-                               "list_box",    "table",      "scroller",     "progress_bar",
-                               "tab_group"};
+  const char* const names[] = {
+      "dialog",      "button",           "radio",    "check_box",    "radio_group", "edit_text",
+      "edit_number", "cluster",          "slider",   "separator",    "picture",     "icon",
+      "static_text", "static_text_enum", "popup",    "button_popup", "list_box",    "table",
+      "scroller",    "progress_bar",     "tab_group"};
   for (const char* name : names) EXPECT_TRUE(UVroRegistrar::IsClassRegistered(name)) << name;
   EXPECT_EQ(EntryCount(), std::size(names));
   for (const char* name : {"group", "popup_cluster", "Button", ""}) {

@@ -20,7 +20,9 @@ class SimpleWidgetsTest : public DialogTest {
   }
 
   static int32_t Width(const user::ControlInfo& info) { return info.frame.right - info.frame.left; }
-  static int32_t Height(const user::ControlInfo& info) { return info.frame.bottom - info.frame.top; }
+  static int32_t Height(const user::ControlInfo& info) {
+    return info.frame.bottom - info.frame.top;
+  }
 
   // The number a widget reports, or nullopt when it wrote nothing.
   static std::optional<int32_t> ValueOf(_opaque_tolv_ref* h, uint16_t id, const std::string& key,
@@ -207,8 +209,8 @@ TEST_F(SimpleWidgetsTest, CompanionCheckBoxSilencesTheValueWhileOffWhenAskedTo) 
 }
 
 TEST_F(SimpleWidgetsTest, CompanionCheckBoxesAreFoundByTheirOwnIdAndEnabledApart) {
-  _opaque_tolv_ref* h = BuildIn(
-      "radio(view_id: 5, name: 'R', check_box_aware: 1); radio(view_id: 6, name: 'S');");
+  _opaque_tolv_ref* h =
+      BuildIn("radio(view_id: 5, name: 'R', check_box_aware: 1); radio(view_id: 6, name: 'S');");
   const uint16_t companionId = Widget(h, 5)->GetSubViewId();
   EXPECT_NE(companionId, 0);
   EXPECT_TRUE(CTolvDialog::IsSubWidgetCheckBoxType(h, companionId));

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "layout/text/font_style.h"
 #include "layout/text/platform_gates.h"
+#include "layout/text/text_metrics.h"
 #include "layout/text/uutilities.h"
-#include "layout/text/zz_stub_measure.h"
 #include "layout/view/scope_helpers.h"
 
 namespace velto::tolv {

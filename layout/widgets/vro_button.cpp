@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "layout/text/zz_stub_measure.h"
+#include "layout/text/font_style.h"
+#include "layout/text/text_metrics.h"
 #include "layout/view/scope_helpers.h"
 #include "layout/widgets/text_widget_helpers.h"
 

@@ -71,8 +71,8 @@ class DialogTest : public ::testing::Test {
       call.eventClass = GetEventClass(event);
       call.eventKind = GetEventKind(event);
       HICommand command{};
-      if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr,
-                            sizeof(command), nullptr, &command) == noErr) {
+      if (GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command),
+                            nullptr, &command) == noErr) {
         call.commandID = command.commandID;
       }
     }
@@ -90,10 +90,8 @@ class DialogTest : public ::testing::Test {
     return h;
   }
 
-  _opaque_tolv_ref* Make(uint32_t flags = 0, WindowRef parent = nullptr,
-                         bool withCallback = true) {
-    TolvDialogInitRecord record{parent, flags, nullptr, withCallback ? &Record : nullptr,
-                                nullptr};
+  _opaque_tolv_ref* Make(uint32_t flags = 0, WindowRef parent = nullptr, bool withCallback = true) {
+    TolvDialogInitRecord record{parent, flags, nullptr, withCallback ? &Record : nullptr, nullptr};
     _opaque_tolv_ref* h = CTolvDialog::Make(&record);
     fDialogs.push_back(h);
     return h;
