@@ -7,13 +7,12 @@
 
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/cf_base.h"
+#include "platform/cf_string.h"
 
 namespace velto::platform {
-class CFStringObject;
 class RunLoop;
 }  // namespace velto::platform
-using CFStringRef = const velto::platform::CFStringObject*;
 using CFRunLoopRef = velto::platform::RunLoop*;
 using CFTimeInterval = double;
 

@@ -108,4 +108,4 @@ void RunLoopRemoveSource(CFRunLoopRef runLoop, RunLoopSource* source) {
 }  // namespace velto::platform
 
 // The run loop has one mode, so the mode's name is never looked at.
-const CFStringRef kCFRunLoopDefaultMode = nullptr;
+const CFStringRef kCFRunLoopDefaultMode = CFSTR("kCFRunLoopDefaultMode");
