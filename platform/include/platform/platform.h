@@ -5,6 +5,7 @@
 #include "platform/cf_bundle.h"
 #include "platform/cf_string.h"
 #include "platform/cf_url.h"
+#include "platform/cgimage.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/types.h"
