@@ -7,15 +7,19 @@
 
 namespace {
 
-const void* RetainCF(CFAllocatorRef, const void* value) { return CFRetain(value); }
-void ReleaseCF(CFAllocatorRef, const void* value) { CFRelease(value); }
+const void* RetainCF(CFAllocatorRef, const void* value) {
+  return CFRetain(value);
+}
+void ReleaseCF(CFAllocatorRef, const void* value) {
+  CFRelease(value);
+}
 
 }  // namespace
 
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0,       RetainCF, ReleaseCF,
                                                                 nullptr, CFEqual,  CFHash};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, RetainCF, ReleaseCF,
-                                                                    nullptr, CFEqual};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, RetainCF, ReleaseCF, nullptr,
+                                                                    CFEqual};
 
 namespace velto::platform {
 
@@ -128,7 +132,9 @@ using velto::platform::CFCast;
 using velto::platform::CFCastMutable;
 using velto::platform::CFDictionaryObject;
 
-CFTypeID CFDictionaryGetTypeID() { return CFDictionaryObject::StaticTypeID(); }
+CFTypeID CFDictionaryGetTypeID() {
+  return CFDictionaryObject::StaticTypeID();
+}
 
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values,
                                    CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,

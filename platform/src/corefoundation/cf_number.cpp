@@ -128,7 +128,9 @@ bool StoreReal(const CFNumberObject& n, void* out) {
 
 }  // namespace
 
-CFTypeID CFNumberGetTypeID() { return CFNumberObject::StaticTypeID(); }
+CFTypeID CFNumberGetTypeID() {
+  return CFNumberObject::StaticTypeID();
+}
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* valuePtr) {
   if (valuePtr == nullptr) return nullptr;

@@ -88,7 +88,9 @@ std::string CurrentHostAddress() {
 
 namespace testing {
 
-void SetHostResolver(HostResolver resolver) { Resolver() = std::move(resolver); }
+void SetHostResolver(HostResolver resolver) {
+  Resolver() = std::move(resolver);
+}
 
 void SetCurrentHostAddress(std::optional<std::string> address) {
   FixedCurrentAddress() = std::move(address);

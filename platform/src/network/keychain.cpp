@@ -93,17 +93,19 @@ bool testing::MemoryKeychain::Search(const InternetPasswordQuery& query,
   return true;
 }
 
-void testing::SetKeychainStore(KeychainStore* store) { gStore = store; }
+void testing::SetKeychainStore(KeychainStore* store) {
+  gStore = store;
+}
 
 }  // namespace velto::platform
 
 using velto::platform::CFCastMutable;
 using velto::platform::FreeBuffer;
 using velto::platform::InternetPassword;
-using velto::platform::NewBuffer;
-using velto::platform::ReadUInt32;
 using velto::platform::KeychainItemObject;
 using velto::platform::KeychainSearchObject;
+using velto::platform::NewBuffer;
+using velto::platform::ReadUInt32;
 
 OSStatus SecKeychainSearchCreateFromAttributes(CFTypeRef, SecItemClass itemClass,
                                                const SecKeychainAttributeList* attrList,
@@ -161,7 +163,8 @@ OSStatus SecKeychainItemCopyAttributesAndData(SecKeychainItemRef itemRef,
   if (attrList != nullptr) {
     *attrList = nullptr;
     UInt32 count = info != nullptr ? info->count : 0;
-    auto* list = static_cast<SecKeychainAttributeList*>(std::calloc(1, sizeof(SecKeychainAttributeList)));
+    auto* list =
+        static_cast<SecKeychainAttributeList*>(std::calloc(1, sizeof(SecKeychainAttributeList)));
     auto* attributes = static_cast<SecKeychainAttribute*>(
         std::calloc(count == 0 ? 1 : count, sizeof(SecKeychainAttribute)));
     if (list == nullptr || attributes == nullptr) {

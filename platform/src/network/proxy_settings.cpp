@@ -123,7 +123,9 @@ CFDictionaryRef CreateProxyDictionary(const UserProxySettings& settings) {
 
 namespace testing {
 
-void SetProxySettingsSource(ProxySettingsSource source) { Source() = std::move(source); }
+void SetProxySettingsSource(ProxySettingsSource source) {
+  Source() = std::move(source);
+}
 
 }  // namespace testing
 

@@ -12,17 +12,23 @@ namespace {
 
 // Items are matched by their attributes whatever schema stored them (secret-tool stores under
 // its generic one).
-const SecretSchema kInternetPasswordSchema = {
-    "org.velto.InternetPassword",
-    SECRET_SCHEMA_DONT_MATCH_NAME,
-    {
-        {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"port", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-    },
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema kInternetPasswordSchema = {"org.velto.InternetPassword",
+                                              SECRET_SCHEMA_DONT_MATCH_NAME,
+                                              {
+                                                  {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                  {"port", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                  {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                  {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                  {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                              },
+                                              0,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr};
 
 std::string ProtocolText(SecProtocolType protocol) {
   std::string text(4, ' ');

@@ -27,8 +27,12 @@ void NSLog(const char* format, ...) {
 
 namespace velto::platform::testing {
 
-std::vector<std::string> SystemLogMessages() { return Messages(); }
+std::vector<std::string> SystemLogMessages() {
+  return Messages();
+}
 
-void ClearSystemLog() { Messages().clear(); }
+void ClearSystemLog() {
+  Messages().clear();
+}
 
 }  // namespace velto::platform::testing

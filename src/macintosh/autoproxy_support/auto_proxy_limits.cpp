@@ -6,10 +6,16 @@ namespace {
 AutoProxyLimits gLimits;
 }
 
-const AutoProxyLimits& GetAutoProxyLimits() { return gLimits; }
+const AutoProxyLimits& GetAutoProxyLimits() {
+  return gLimits;
+}
 
-void SetAutoProxyLimits(const AutoProxyLimits& limits) { gLimits = limits; }
+void SetAutoProxyLimits(const AutoProxyLimits& limits) {
+  gLimits = limits;
+}
 
-void ResetAutoProxyLimits() { gLimits = AutoProxyLimits(); }
+void ResetAutoProxyLimits() {
+  gLimits = AutoProxyLimits();
+}
 
 }  // namespace velto::jep

@@ -7,8 +7,8 @@
 namespace velto::jep {
 
 struct AutoProxyLimits {
-  double waitSeconds = 60.0;              // download and evaluation together
-  double scriptCpuSeconds = 10.0;         // CPU time of the evaluation
+  double waitSeconds = 60.0;       // download and evaluation together
+  double scriptCpuSeconds = 10.0;  // CPU time of the evaluation
   std::size_t scriptMemoryBytes = 128u << 20;
   std::size_t maximumScriptBytes = 1u << 20;  // a longer download fails
 };

@@ -27,14 +27,15 @@ double SecondsLeft(Clock::time_point deadline) {
 }  // namespace
 
 std::optional<std::string> ReadAutoProxyTemplate() {
-  CFBundleRef bundle = CFBundleGetBundleWithIdentifier(CFSTR(kVeltoFrameworkBundleIdentifier));
+  CFBundleRef bundle =
+      CFBundleGetBundleWithIdentifier(CFStringMakeConstantString(kVeltoFrameworkBundleIdentifier));
   if (bundle == nullptr) return std::nullopt;
-  CFURLRef url = CFBundleCopyResourceURL(bundle, CFSTR("PACSupport"), CFSTR("txt"),
-                                         CFSTR("VQResources"));
+  CFURLRef url =
+      CFBundleCopyResourceURL(bundle, CFSTR("PACSupport"), CFSTR("txt"), CFSTR("VQResources"));
   if (url == nullptr) return std::nullopt;
   char path[2048];
-  bool havePath = CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path),
-                                                   sizeof(path));
+  bool havePath =
+      CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
   CFRelease(url);
   if (!havePath) return std::nullopt;
   std::FILE* file = std::fopen(path, "rb");
@@ -82,8 +83,9 @@ AutoProxyMac::AutoProxyMac() = default;
 
 AutoProxyMac::~AutoProxyMac() {
   updateConnection.reset();
-  for (CFTypeRef owned : {static_cast<CFTypeRef>(_proxy_result), static_cast<CFTypeRef>(_pac_url),
-                          static_cast<CFTypeRef>(_target_url), static_cast<CFTypeRef>(_pac_url_url)}) {
+  for (CFTypeRef owned :
+       {static_cast<CFTypeRef>(_proxy_result), static_cast<CFTypeRef>(_pac_url),
+        static_cast<CFTypeRef>(_target_url), static_cast<CFTypeRef>(_pac_url_url)}) {
     if (owned != nullptr) CFRelease(owned);
   }
 }
@@ -96,8 +98,8 @@ bool AutoProxyMac::DoAutoProxy(CFStringRef pacURL, CFStringRef targetURL) {
   _pac_url = CFStringCreateCopy(nullptr, pacURL);
   _target_url = CFStringCreateCopy(nullptr, targetURL);
   _pac_url_url = CFURLCreateWithString(nullptr, _pac_url, nullptr);
-  deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                 GetAutoProxyLimits().waitSeconds));
+  deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(GetAutoProxyLimits().waitSeconds));
   if (_pac_url_url != nullptr && updateConnection == nullptr) startUpdateConnection(_pac_url_url);
   return updateConnection != nullptr;
 }
@@ -135,7 +137,8 @@ void AutoProxyMac::connectionDidReceiveResponse(NSURLConnection*, const NSURLRes
 
 void AutoProxyMac::connectionDidReceiveData(NSURLConnection*, const UInt8* bytes,
                                             std::size_t length) {
-  if (connectionData != nullptr) connectionData->insert(connectionData->end(), bytes, bytes + length);
+  if (connectionData != nullptr)
+    connectionData->insert(connectionData->end(), bytes, bytes + length);
 }
 
 void AutoProxyMac::connectionDidFailWithError(NSURLConnection*, const NSError&) {

@@ -91,8 +91,8 @@ std::optional<std::string> FillAutoProxyTemplate(std::string_view templateText,
   for (std::size_t i = 0; i < templateText.size();) {
     char c = templateText[i];
     if (static_cast<unsigned char>(c) > 0x7F) return std::nullopt;
-    if (templateText.compare(i, kAutoProxyScriptPlaceholder.size(),
-                             kAutoProxyScriptPlaceholder) == 0) {
+    if (templateText.compare(i, kAutoProxyScriptPlaceholder.size(), kAutoProxyScriptPlaceholder) ==
+        0) {
       out.append(script);
       i += kAutoProxyScriptPlaceholder.size();
     } else if (c != '%') {

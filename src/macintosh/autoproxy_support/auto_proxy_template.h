@@ -22,7 +22,6 @@ std::string QuoteScriptString(std::string_view text);
 // "%@" and "%%", or has not exactly two "%@".
 std::optional<std::string> FillAutoProxyTemplate(std::string_view templateText,
                                                  std::string_view script,
-                                                 std::string_view targetURL,
-                                                 std::string_view host);
+                                                 std::string_view targetURL, std::string_view host);
 
 }  // namespace velto::jep

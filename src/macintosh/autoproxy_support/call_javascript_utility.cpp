@@ -5,7 +5,8 @@
 namespace velto::jep {
 
 CallJavaScriptUtility::CallJavaScriptUtility(const velto::platform::ScriptSandboxLimits& limits)
-    : limits_(limits), scriptObject_{"TestObject", "TestCommand", &CallJavaScriptUtility::TestCommand} {}
+    : limits_(limits),
+      scriptObject_{"TestObject", "TestCommand", &CallJavaScriptUtility::TestCommand} {}
 
 std::optional<std::string> CallJavaScriptUtility::doJavaScript(const std::string& text) const {
   velto::platform::ScriptResult result =

@@ -7,8 +7,7 @@ std::optional<std::string> CopyUTF8(CFStringRef string) {
   CFIndex length = CFStringGetLength(string);
   CFIndex used = 0;
   CFRange all = CFRangeMake(0, length);
-  if (CFStringGetBytes(string, all, kCFStringEncodingUTF8, 0, false, nullptr, 0, &used) !=
-      length) {
+  if (CFStringGetBytes(string, all, kCFStringEncodingUTF8, 0, false, nullptr, 0, &used) != length) {
     return std::nullopt;
   }
   std::string text(static_cast<std::size_t>(used), '\0');

@@ -66,15 +66,19 @@ class Wiper {
 
 }  // namespace
 
-bool HandleAutoProxy(CFStringRef scriptURL, const char* targetURL, char* host,
-                     std::size_t hostSize, long* port) {
+bool HandleAutoProxy(CFStringRef scriptURL, const char* targetURL, char* host, std::size_t hostSize,
+                     long* port) {
   static const char kFunction[] = "HandleAutoProxy";
   if (scriptURL == nullptr || targetURL == nullptr || host == nullptr || port == nullptr ||
       hostSize == 0) {
     LogFailure(kFunction, __LINE__);
     return false;
   }
-  CFStringRef target = CFStringCreateWithCString(nullptr, targetURL, kCFStringEncodingMacRoman);
+  // URLs are ASCII, which Mac OS Roman contains, so ASCII serves where Roman is not available.
+  CFStringEncoding roman = CFStringIsEncodingAvailable(kCFStringEncodingMacRoman)
+                               ? kCFStringEncodingMacRoman
+                               : kCFStringEncodingASCII;
+  CFStringRef target = CFStringCreateWithCString(nullptr, targetURL, roman);
   if (target == nullptr) {
     LogFailure(kFunction, __LINE__);
     return false;
@@ -150,8 +154,8 @@ bool GetSysProxyInfo(char* host, std::size_t hostSize, long* port, const char* t
   if (host != nullptr && hostSize > 0) host[0] = '\0';
   if (port != nullptr) *port = 0;
   JEP_Logger_Log(
-      "%s: %s: GetSysProxyInfo: no proxy information detected - assume not using proxy...\n",
-      kTag, kInformation);
+      "%s: %s: GetSysProxyInfo: no proxy information detected - assume not using proxy...\n", kTag,
+      kInformation);
   return false;
 }
 

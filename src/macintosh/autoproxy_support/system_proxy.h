@@ -26,8 +26,8 @@ bool GetSysProxyInfo(char* host, std::size_t hostSize, long* port, const char* t
 
 // Runs the script at scriptURL for targetURL (Mac OS Roman text) and reads its first answer:
 // true for "PROXY host:port", false for DIRECT, any other kind, or a failure.
-bool HandleAutoProxy(CFStringRef scriptURL, const char* targetURL, char* host,
-                     std::size_t hostSize, long* port);
+bool HandleAutoProxy(CFStringRef scriptURL, const char* targetURL, char* host, std::size_t hostSize,
+                     long* port);
 
 // The account and password of the first keychain item for the HTTPS proxy at host and port.
 // `user` and `password` are buffers of kProxyTextBufferSize bytes, zero-filled first; each gets

@@ -94,8 +94,7 @@ TEST(AutoProxyAnswer, NullArgumentsAndEmbeddedZerosAreRefused) {
             AutoProxyAnswer::kInvalid);
   EXPECT_EQ(ParseAutoProxyAnswer(answer, sizeof(answer) - 1, host, 0, &port),
             AutoProxyAnswer::kInvalid);
-  EXPECT_EQ(ParseAutoProxyAnswer(nullptr, 0, host, sizeof(host), &port),
-            AutoProxyAnswer::kNoProxy);
+  EXPECT_EQ(ParseAutoProxyAnswer(nullptr, 0, host, sizeof(host), &port), AutoProxyAnswer::kNoProxy);
   const char zero[] = "PROXY a\0b:80";
   EXPECT_EQ(ParseAutoProxyAnswer(zero, sizeof(zero) - 1, host, sizeof(host), &port),
             AutoProxyAnswer::kInvalid);

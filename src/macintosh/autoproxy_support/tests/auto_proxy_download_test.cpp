@@ -3,13 +3,14 @@
 #include <chrono>
 #include <string>
 
-#include "auto_proxy_fixture.h"
 #include "autoproxy_support/auto_proxy_limits.h"
 #include "autoproxy_support/auto_proxy_mac.h"
 #include "autoproxy_support/cf_text.h"
 #include "autoproxy_support/system_proxy.h"
+#include "platform/proxy_settings.h"
 #include "platform/system_log.h"
 #include "platform/testing/loopback_http_server.h"
+#include "support/auto_proxy_fixture.h"
 
 namespace velto::jep {
 namespace {
@@ -57,8 +58,7 @@ TEST_F(AutoProxyDownload, ScriptsAnswerThroughTheTemplate) {
       {"percent signs",
        "function FindProxyForURL(url, host) { return 'PROXY p' + (17 % 5) + ':80%'; }",
        "PROXY p2:80%"},
-      {"url and host",
-       "function FindProxyForURL(url, host) { return url + ' ' + host; }",
+      {"url and host", "function FindProxyForURL(url, host) { return url + ' ' + host; }",
        "http://www.example.com/index.html www.example.com"},
       {"alert shows nothing",
        "function FindProxyForURL(url, host) { alert('hello'); return 'DIRECT'; }", "DIRECT"},
@@ -127,7 +127,8 @@ TEST_F(AutoProxyDownload, HostSurvivesScriptsThatNeverEndOrExhaustMemory) {
   SetAutoProxyLimits(limits);
   const char* scripts[] = {
       "function FindProxyForURL() { for (;;) {} }",
-      "function FindProxyForURL() { var a = []; for (;;) a.push(new Array(65536).join('x') + a.length); }",
+      "function FindProxyForURL() { var a = []; for (;;) a.push(new Array(65536).join('x') + "
+      "a.length); }",
       "while (true) {}",
   };
   for (const char* script : scripts) {
@@ -184,7 +185,8 @@ TEST_F(AutoProxyDownload, HandleAutoProxyReadsTheFirstEntry) {
       EXPECT_EQ(port, c.port) << c.answer;
     }
     std::vector<std::string> records = LogRecords();
-    EXPECT_EQ(records.size(), c.failureRecord ? 1u : 0u) << c.answer;
+    EXPECT_EQ(records.size(), c.failureRecord ? 1u : 0u)
+        << c.answer << ": " << (records.empty() ? "" : records[0]);
     if (c.failureRecord && !records.empty()) {
       EXPECT_EQ(records[0].rfind("JEP: __req_: (func: HandleAutoProxy, line: ", 0), 0u)
           << records[0];
@@ -229,8 +231,8 @@ TEST_F(AutoProxyDownload, AutoConfigurationTakesPrecedenceWithoutFallback) {
   EXPECT_TRUE(GetSysProxyInfo(host, sizeof(host), &port, "http://www.example.com/"));
   EXPECT_STREQ(host, "pac.example");
   EXPECT_EQ(port, 3128);
-  EXPECT_EQ(LogRecords(),
-            std::vector<std::string>{"JEP: _info_: GetSysProxyInfo: proxy found = pac.example:3128"});
+  EXPECT_EQ(LogRecords(), std::vector<std::string>{
+                              "JEP: _info_: GetSysProxyInfo: proxy found = pac.example:3128"});
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ TEST(AutoProxyTemplate, QuotesEverythingThatCouldEndTheLiteral) {
 }
 
 TEST(AutoProxyTemplate, FillsInOnePass) {
-  std::optional<std::string> filled = FillAutoProxyTemplate(
-      "pre REPLACEME_FINDPROXYFORURL mid f(%@, %@) 100%% end",
-      "x = 7 % 3; s = '%@ REPLACEME_FINDPROXYFORURL';", "http://h/REPLACEME_FINDPROXYFORURL%@",
-      "h");
+  std::optional<std::string> filled =
+      FillAutoProxyTemplate("pre REPLACEME_FINDPROXYFORURL mid f(%@, %@) 100%% end",
+                            "x = 7 % 3; s = '%@ REPLACEME_FINDPROXYFORURL';",
+                            "http://h/REPLACEME_FINDPROXYFORURL%@", "h");
   ASSERT_TRUE(filled);
   EXPECT_EQ(*filled,
             "pre x = 7 % 3; s = '%@ REPLACEME_FINDPROXYFORURL'; mid "
@@ -38,7 +38,8 @@ TEST(AutoProxyTemplate, FillsInOnePass) {
 }
 
 TEST(AutoProxyTemplate, RefusesTemplatesWithTheWrongConversions) {
-  for (const char* bad : {"f(%@)", "f(%@, %@, %@)", "f(%@, %d)", "f(%@, %@) %", "caf\xc3\xa9 %@ %@"}) {
+  for (const char* bad :
+       {"f(%@)", "f(%@, %@, %@)", "f(%@, %d)", "f(%@, %@) %", "caf\xc3\xa9 %@ %@"}) {
     EXPECT_FALSE(FillAutoProxyTemplate(bad, "", "u", "h")) << bad;
   }
 }

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "auto_proxy_fixture.h"
 #include "autoproxy_support/auto_proxy_mac.h"
 #include "autoproxy_support/auto_proxy_template.h"
 #include "autoproxy_support/call_javascript_utility.h"
+#include "support/auto_proxy_fixture.h"
 
 namespace velto::jep {
 namespace {
@@ -24,11 +24,13 @@ class PacHelpers : public testing::AutoProxyTest {
                                     const std::string& url = "http://www.example.com/",
                                     const std::string& host = "www.example.com") {
     std::string script = "function FindProxyForURL(url, host) { var r = [];\n";
-    for (const HelperCase& c : cases) script += "r.push(String(" + std::string(c.expression) + "));\n";
+    for (const HelperCase& c : cases)
+      script += "r.push(String(" + std::string(c.expression) + "));\n";
     script += "return r.join('\\n'); }";
     std::optional<std::string> templateText = ReadAutoProxyTemplate();
     EXPECT_TRUE(templateText);
-    std::optional<std::string> text = FillAutoProxyTemplate(templateText.value_or(""), script, url, host);
+    std::optional<std::string> text =
+        FillAutoProxyTemplate(templateText.value_or(""), script, url, host);
     EXPECT_TRUE(text);
     velto::platform::ScriptSandboxLimits limits;
     limits.cpuSeconds = 5;

@@ -3,16 +3,16 @@
 #include <cstring>
 #include <string>
 
-#include "auto_proxy_fixture.h"
 #include "autoproxy_support/system_proxy.h"
 #include "generic/storage.h"
 #include "platform/proxy_settings.h"
+#include "support/auto_proxy_fixture.h"
 
 namespace velto::jep {
 namespace {
 
-using testing::SettingValue;
 using testing::Settings;
+using testing::SettingValue;
 
 constexpr char kNoProxyRecord[] =
     "JEP: _info_: GetSysProxyInfo: no proxy information detected - assume not using proxy...";
@@ -38,8 +38,9 @@ TEST_F(SystemProxySettings, HttpsProxyIsFoundWhenEveryPieceIsThere) {
   EXPECT_TRUE(GetSysProxyInfo(host, sizeof(host), &port, "https://www.example.com/"));
   EXPECT_STREQ(host, "secure.example.com");
   EXPECT_EQ(port, 8443);
-  EXPECT_EQ(LogRecords(), std::vector<std::string>{
-                              "JEP: _info_: GetSysProxyInfo: proxy found = secure.example.com:8443"});
+  EXPECT_EQ(LogRecords(),
+            std::vector<std::string>{
+                "JEP: _info_: GetSysProxyInfo: proxy found = secure.example.com:8443"});
 }
 
 TEST_F(SystemProxySettings, MissingOrWrongTypedPiecesMeanNoProxy) {
@@ -49,22 +50,33 @@ TEST_F(SystemProxySettings, MissingOrWrongTypedPiecesMeanNoProxy) {
   };
   const Case cases[] = {
       {"nothing set", {}},
-      {"disabled", Https(SettingValue::Number(0), SettingValue::Text("h"), SettingValue::Number(1))},
+      {"disabled",
+       Https(SettingValue::Number(0), SettingValue::Text("h"), SettingValue::Number(1))},
       {"enable missing", Https(std::nullopt, SettingValue::Text("h"), SettingValue::Number(8443))},
-      {"enable is text", Https(SettingValue::Text("1"), SettingValue::Text("h"), SettingValue::Number(8443))},
+      {"enable is text",
+       Https(SettingValue::Text("1"), SettingValue::Text("h"), SettingValue::Number(8443))},
       {"host missing", Https(SettingValue::Number(1), std::nullopt, SettingValue::Number(8443))},
-      {"host is a number", Https(SettingValue::Number(1), SettingValue::Number(7), SettingValue::Number(8443))},
-      {"host empty", Https(SettingValue::Number(1), SettingValue::Text(""), SettingValue::Number(8443))},
-      {"host not ASCII", Https(SettingValue::Number(1), SettingValue::Text("caf\xc3\xa9"), SettingValue::Number(8443))},
-      {"host too long", Https(SettingValue::Number(1), SettingValue::Text(std::string(256, 'h')), SettingValue::Number(8443))},
+      {"host is a number",
+       Https(SettingValue::Number(1), SettingValue::Number(7), SettingValue::Number(8443))},
+      {"host empty",
+       Https(SettingValue::Number(1), SettingValue::Text(""), SettingValue::Number(8443))},
+      {"host not ASCII", Https(SettingValue::Number(1), SettingValue::Text("caf\xc3\xa9"),
+                               SettingValue::Number(8443))},
+      {"host too long", Https(SettingValue::Number(1), SettingValue::Text(std::string(256, 'h')),
+                              SettingValue::Number(8443))},
       {"port missing", Https(SettingValue::Number(1), SettingValue::Text("h"), std::nullopt)},
-      {"port is text", Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Text("8443"))},
-      {"port zero", Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Number(0))},
-      {"port too large", Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Number(65536))},
-      {"port negative", Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Number(-80))},
+      {"port is text",
+       Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Text("8443"))},
+      {"port zero",
+       Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Number(0))},
+      {"port too large",
+       Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Number(65536))},
+      {"port negative",
+       Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Number(-80))},
       {"auto-configuration off, no HTTPS",
        {{kSCPropNetProxiesProxyAutoConfigEnable, SettingValue::Number(0)},
-        {kSCPropNetProxiesProxyAutoConfigURLString, SettingValue::Text("http://127.0.0.1:9/x.pac")}}},
+        {kSCPropNetProxiesProxyAutoConfigURLString,
+         SettingValue::Text("http://127.0.0.1:9/x.pac")}}},
   };
   for (const Case& c : cases) {
     UseSettings(c.settings);
@@ -79,7 +91,8 @@ TEST_F(SystemProxySettings, MissingOrWrongTypedPiecesMeanNoProxy) {
 }
 
 TEST_F(SystemProxySettings, NumbersAreReadAsInt) {
-  UseSettings(Https(SettingValue::Real(1.0), SettingValue::Text("h.example"), SettingValue::Real(3128.0)));
+  UseSettings(
+      Https(SettingValue::Real(1.0), SettingValue::Text("h.example"), SettingValue::Real(3128.0)));
   char host[256];
   long port = 0;
   EXPECT_TRUE(GetSysProxyInfo(host, sizeof(host), &port, "https://www.example.com/"));
@@ -120,8 +133,12 @@ TEST_F(SystemProxySettings, FailuresWriteTheFailureRecordFirst) {
                                  c.nullPort ? nullptr : &port,
                                  c.nullURL ? nullptr : "https://www.example.com/"))
         << c.name;
-    if (!c.nullHost) EXPECT_STREQ(host, "") << c.name;
-    if (!c.nullPort) EXPECT_EQ(port, 0) << c.name;
+    if (!c.nullHost) {
+      EXPECT_STREQ(host, "") << c.name;
+    }
+    if (!c.nullPort) {
+      EXPECT_EQ(port, 0) << c.name;
+    }
     std::vector<std::string> records = LogRecords();
     ASSERT_EQ(records.size(), 2u) << c.name;
     EXPECT_EQ(records[0].rfind(kFailurePrefix, 0), 0u) << records[0];

@@ -1,4 +1,4 @@
-#include "auto_proxy_fixture.h"
+#include "support/auto_proxy_fixture.h"
 
 #include <unistd.h>
 
@@ -30,8 +30,7 @@ CFDictionaryRef MakeSettings(const Settings& settings) {
         object = CFNumberCreate(nullptr, kCFNumberDoubleType, &value.real);
         break;
       case SettingValue::kString:
-        object = CFStringCreateWithBytes(nullptr,
-                                         reinterpret_cast<const UInt8*>(value.text.data()),
+        object = CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(value.text.data()),
                                          static_cast<CFIndex>(value.text.size()),
                                          kCFStringEncodingUTF8, false);
         break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cf_dictionary.h"
+#include "platform/cf_string.h"
 #include "platform/keychain.h"
 
 namespace velto::jep::testing {
