@@ -11,7 +11,7 @@
 #include <vector>
 
 class CMarkupSTL {
-public:
+ public:
   // Node types, bit values so that several can be asked for at once.
   enum MarkupNodeType {
     MNT_ELEMENT = 1,
@@ -141,7 +141,9 @@ public:
   bool RemoveElem();
   bool RemoveChildElem();
   bool RemoveNode();
-  bool SetData(const char* szData, bool bCDATA = false) { return x_SetData(m_iPos, szData, bCDATA); }
+  bool SetData(const char* szData, bool bCDATA = false) {
+    return x_SetData(m_iPos, szData, bCDATA);
+  }
   bool SetChildData(const char* szData, bool bCDATA = false) {
     return m_iPosChild != 0 && x_SetData(m_iPosChild, szData, bCDATA);
   }
@@ -171,13 +173,13 @@ public:
   int GetFreePos() const { return m_iPosFree; }
   const ElemPos& GetElemPos(int i) const { return m_aPos[i]; }
 
-protected:
+ protected:
   std::string x_GetTagName(int iPos) const;
   std::string x_GetData(int iPos) const;
   std::string x_GetAttrib(int iPos, const char* szName) const;
   std::string x_GetSubDoc(int iPos) const;
 
-private:
+ private:
   static constexpr int kMaxDocLength = 0x7FFFFFFE;
 
   bool x_ParseDoc();

@@ -7,7 +7,9 @@
 namespace markup_stl_chars {
 
 // Blanks of the markup: space, tab, line feed, carriage return.
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Characters that end a token of a tag, each also a token of its own.
 struct DelimiterTable {
@@ -18,7 +20,9 @@ struct DelimiterTable {
   }
 };
 inline constexpr DelimiterTable kDelimiters{};
-inline bool IsDelimiter(char c) { return kDelimiters.table[static_cast<unsigned char>(c)]; }
+inline bool IsDelimiter(char c) {
+  return kDelimiters.table[static_cast<unsigned char>(c)];
+}
 
 // Offset of the first occurrence of needle in text[from, to), or -1.
 inline int FindText(const char* text, int from, int to, const char* needle) {

@@ -35,8 +35,8 @@ bool CMarkupSTL::x_RoomFor(std::size_t nInsert, std::size_t nRemove) const {
 }
 
 void CMarkupSTL::x_DocChange(int nLeft, int nReplace, const std::string& strInsert) {
-  const std::size_t nNewLength = m_strDoc.size() - static_cast<std::size_t>(nReplace) +
-                                 strInsert.size();
+  const std::size_t nNewLength =
+      m_strDoc.size() - static_cast<std::size_t>(nReplace) + strInsert.size();
   // Grow by half at least, so that building a document by appending stays linear.
   if (nNewLength > m_strDoc.capacity()) {
     std::size_t nCapacity = m_strDoc.capacity() + m_strDoc.capacity() / 2;
@@ -380,8 +380,9 @@ bool CMarkupSTL::x_AddSubDoc(const char* szSubDoc, bool bInsert, bool bAddChild)
   int n = nFragEnd;
   while (n < nSubLen && IsBlank(sub.m_strDoc[n])) ++n;
   if (n == nSubLen || sub.m_strDoc[n] == '<') nFragEnd = n;
-  const std::string strFrag = sub.m_strDoc.substr(static_cast<std::size_t>(subRoot.nStartL),
-                                                  static_cast<std::size_t>(nFragEnd - subRoot.nStartL));
+  const std::string strFrag =
+      sub.m_strDoc.substr(static_cast<std::size_t>(subRoot.nStartL),
+                          static_cast<std::size_t>(nFragEnd - subRoot.nStartL));
   const int nRecords = sub.m_iPosFree - 1;
   if (!x_RoomFor(strFrag.size() + 16 + x_GetTagName(iPosParent).size(), 0) ||
       m_iPosFree > kMaxRecords - 1 - nRecords)
@@ -423,8 +424,7 @@ bool CMarkupSTL::x_AddSubDoc(const char* szSubDoc, bool bInsert, bool bAddChild)
   const int iChild = m_aPos[iPos].iElemChild;
   x_LinkElem(iPosParent, iPosRel, iPos);
   m_aPos[iPos].iElemChild = iChild;
-  if (!bAdjusted)
-    x_Adjust(iPos, static_cast<int>(strFrag.size()) + (nStart - nOffset), true);
+  if (!bAdjusted) x_Adjust(iPos, static_cast<int>(strFrag.size()) + (nStart - nOffset), true);
 
   if (bAddChild) {
     m_iPosChild = iPos;
@@ -643,8 +643,9 @@ bool CMarkupSTL::RemoveChildElem() {
 // After a node was removed at nUpTo, the node before it becomes current: the last node between
 // the preceding element (or the parent's start tag) and nUpTo, else that element.
 void CMarkupSTL::x_SetNodeBefore(int iPosParent, int iPosBefore, int nUpTo) {
-  int nStart = iPosBefore ? m_aPos[iPosBefore].nEndR + 1
-                          : iPosParent ? m_aPos[iPosParent].nStartR + 1 : 0;
+  int nStart = iPosBefore   ? m_aPos[iPosBefore].nEndR + 1
+               : iPosParent ? m_aPos[iPosParent].nStartR + 1
+                            : 0;
   int nFoundType = 0, nFoundOffset = 0, nFoundLength = 0;
   while (nStart < nUpTo) {
     int nNext = nStart;
@@ -695,7 +696,9 @@ bool CMarkupSTL::x_RemoveNode() {
   return true;
 }
 
-bool CMarkupSTL::RemoveNode() { return x_RemoveNode(); }
+bool CMarkupSTL::RemoveNode() {
+  return x_RemoveNode();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Saving

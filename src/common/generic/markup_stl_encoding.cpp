@@ -12,9 +12,13 @@ namespace {
 
 constexpr unsigned kReplacement = 0xFFFD;
 
-bool IsSurrogate(unsigned v) { return v >= 0xD800 && v <= 0xDFFF; }
+bool IsSurrogate(unsigned v) {
+  return v >= 0xD800 && v <= 0xDFFF;
+}
 
-int Utf8Length(unsigned v) { return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4; }
+int Utf8Length(unsigned v) {
+  return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
+}
 
 void PutUtf8(char* out, unsigned v, int nLen) {
   static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
@@ -115,7 +119,8 @@ int CMarkupSTL::UTF16To8(char* pszUTF8, const unsigned short* pwszUTF16, int nUT
   if (!pwszUTF16) return 0;
   std::size_t nUnits = 0;
   while (pwszUTF16[nUnits]) ++nUnits;
-  const std::size_t nCapacity = pszUTF8 && nUTF8Count > 0 ? static_cast<std::size_t>(nUTF8Count) : 0;
+  const std::size_t nCapacity =
+      pszUTF8 && nUTF8Count > 0 ? static_cast<std::size_t>(nUTF8Count) : 0;
   const std::size_t nBytes = markup_stl_utf::Utf16ToUtf8(pszUTF8, pwszUTF16, nUnits, nCapacity);
   if (pszUTF8 && nBytes < nCapacity) pszUTF8[nBytes] = '\0';
   return nBytes > INT_MAX ? INT_MAX : static_cast<int>(nBytes);
@@ -160,8 +165,8 @@ struct Base64Table {
   signed char value[256];
   constexpr Base64Table() : value() {
     for (int i = 0; i < 256; ++i) value[i] = -1;
-    for (int i = 0; i < 64; ++i) value[static_cast<unsigned char>(kBase64Alphabet[i])] =
-        static_cast<signed char>(i);
+    for (int i = 0; i < 64; ++i)
+      value[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<signed char>(i);
   }
 };
 constexpr Base64Table kBase64Values{};
@@ -205,8 +210,7 @@ std::string CMarkupSTL::EncodeBase64(const unsigned char* pData, int nLength) {
 
 // Every white-space character is skipped; each group of four counted characters gives three
 // bytes less the fill characters of that group, and a group that would not fit answers 0.
-int CMarkupSTL::DecodeBase64(const std::string& strBase64, unsigned char* pBuffer,
-                             int nBufferLen) {
+int CMarkupSTL::DecodeBase64(const std::string& strBase64, unsigned char* pBuffer, int nBufferLen) {
   if (nBufferLen == 0) {
     const std::size_t nSize = strBase64.size() / 4 * 3 + 3;
     return nSize > INT_MAX ? INT_MAX : static_cast<int>(nSize);

@@ -71,7 +71,9 @@ bool CMarkupSTL::PosArray::Alloc(int nNewSize) {
   return true;
 }
 
-bool CMarkupSTL::x_AllocPosArray(int nNewSize) { return m_aPos.Alloc(nNewSize); }
+bool CMarkupSTL::x_AllocPosArray(int nNewSize) {
+  return m_aPos.Alloc(nNewSize);
+}
 
 int CMarkupSTL::x_GetFreePos() {
   if (m_iPosFree == m_aPos.nSize) {
@@ -89,9 +91,13 @@ bool CMarkupSTL::x_IsLive(int iPos) const {
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-CMarkupSTL::CMarkupSTL() { x_ParseDoc(); }
+CMarkupSTL::CMarkupSTL() {
+  x_ParseDoc();
+}
 
-CMarkupSTL::CMarkupSTL(const CMarkupSTL& other) : CMarkupSTL() { *this = other; }
+CMarkupSTL::CMarkupSTL(const CMarkupSTL& other) : CMarkupSTL() {
+  *this = other;
+}
 
 CMarkupSTL::~CMarkupSTL() = default;
 
@@ -112,7 +118,9 @@ CMarkupSTL& CMarkupSTL::operator=(const CMarkupSTL& other) {
   return *this;
 }
 
-bool CMarkupSTL::IsWellFormed() const { return m_aPos.nSize > 0 && m_aPos[0].iElemChild != 0; }
+bool CMarkupSTL::IsWellFormed() const {
+  return m_aPos.nSize > 0 && m_aPos[0].iElemChild != 0;
+}
 
 bool CMarkupSTL::SetDoc(const char* szDoc) {
   if (szDoc && std::strlen(szDoc) > static_cast<std::size_t>(kMaxDocLength)) {
@@ -285,7 +293,8 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
           if (token.bIsString) continue;
           ++nCount;
           if (nCount == 1) {
-            if (token.First() != '/') return x_ParseError("Expecting end tag of element %s", strName);
+            if (token.First() != '/')
+              return x_ParseError("Expecting end tag of element %s", strName);
           } else if (nCount == 2) {
             if (!token.Match(strName.c_str()))
               return x_ParseError("End tag does not correspond to %s", strName);
@@ -432,7 +441,8 @@ bool CMarkupSTL::x_ReadFile(std::FILE* fp) {
       if (u == 0) break;
       aUnits.push_back(u);
     }
-    const std::size_t nBytes = markup_stl_utf::Utf16ToUtf8(nullptr, aUnits.data(), aUnits.size(), 0);
+    const std::size_t nBytes =
+        markup_stl_utf::Utf16ToUtf8(nullptr, aUnits.data(), aUnits.size(), 0);
     if (nBytes > static_cast<std::size_t>(kMaxDocLength)) {
       m_strResult = std::strerror(EFBIG);
       return false;
@@ -651,8 +661,8 @@ std::string CMarkupSTL::x_TextFromDoc(int nLeft, int nRight) const {
     const char* szName;
     int nLen;
     char c;
-  } kEntities[] = {{"lt;", 3, '<'}, {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"apos;", 5, '\''},
-                   {"quot;", 5, '"'}};
+  } kEntities[] = {
+      {"lt;", 3, '<'}, {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'}};
   const char* s = m_strDoc.data();
   std::string strText;
   if (nRight < nLeft) return strText;
@@ -691,8 +701,9 @@ std::string CMarkupSTL::x_TextFromDoc(int nLeft, int nRight) const {
         ++k;
       }
       if (k > nDigits && k <= nRight && k - (nAmp + 1) <= 8 && s[k] == ';') {
-        nValue = std::strtol(std::string(s + nDigits, static_cast<std::size_t>(k - nDigits)).c_str(),
-                             nullptr, bHex ? 16 : 10);
+        nValue =
+            std::strtol(std::string(s + nDigits, static_cast<std::size_t>(k - nDigits)).c_str(),
+                        nullptr, bHex ? 16 : 10);
         if (nValue >= 1 && nValue <= 0x10FFFF && (nValue < 0xD800 || nValue > 0xDFFF)) {
           markup_stl_utf::AppendUtf8(strText, static_cast<unsigned>(nValue));
           n = k + 1;
@@ -772,7 +783,8 @@ bool CMarkupSTL::x_FindAttrib(TokenPos& token, const char* szName, bool bSkipTag
     if (token.bIsString) {
       if (nCount == nNameCount + 2) {
         const int nClose = token.nR + 1;
-        if (nClose >= token.nLimit || token.szDoc[nClose] != token.szDoc[token.nL - 1]) return false;
+        if (nClose >= token.nLimit || token.szDoc[nClose] != token.szDoc[token.nL - 1])
+          return false;
         token.nNext = nClose + 1;
         if (pnNameStart) *pnNameStart = nNameStart;
         return true;
@@ -824,8 +836,7 @@ bool CMarkupSTL::GetOffsets(int* pnStart, int* pnLength, int* pnInnerStart,
 bool CMarkupSTL::GetAttribOffsets(const char* szName, int* pnNameStart, int* pnLength,
                                   int* pnValueStart, int* pnValueLength) const {
   int nStart, nLimit;
-  if (!szName || !*szName || !m_iPos || m_nNodeLength ||
-      !x_AttribScope(m_iPos, &nStart, &nLimit))
+  if (!szName || !*szName || !m_iPos || m_nNodeLength || !x_AttribScope(m_iPos, &nStart, &nLimit))
     return false;
   TokenPos token(m_strDoc, nStart, nLimit);
   int nNameStart = 0;

@@ -50,8 +50,8 @@ TEST(XmlEdit, Elements) {
        },
        true, "<p>\r\n<a/>\r\n<b>x</b>\r\n<c/>\r\n</p>"},
       {"insert before the first element", "<p>\r\n<a/>\r\n</p>",
-       [](M& x) { return x.FindElem() && x.IntoElem() && x.FindElem() && x.InsertElem("z"); },
-       true, "<p>\r\n<z/>\r\n<a/>\r\n</p>"},
+       [](M& x) { return x.FindElem() && x.IntoElem() && x.FindElem() && x.InsertElem("z"); }, true,
+       "<p>\r\n<z/>\r\n<a/>\r\n</p>"},
       {"add with no current element goes last", "<p>\r\n<a/>\r\n</p>",
        [](M& x) { return x.FindElem() && x.IntoElem() && x.AddElem("z"); }, true,
        "<p>\r\n<a/>\r\n<z/>\r\n</p>"},
@@ -97,8 +97,8 @@ TEST(XmlEdit, NewElementsAreLinkedInDocumentOrder) {
 }
 
 TEST(XmlEdit, BadNamesAreRefused) {
-  const char* const kBad[] = {"",   " a", "a b", "a\tb", "a\r", "a\n", "a<", "a>", "a/",
-                              "a=", "a\"", "a'",  "a&",   "a?",  "a!"};
+  const char* const kBad[] = {"",   " a", "a b", "a\tb", "a\r", "a\n", "a<", "a>",
+                              "a/", "a=", "a\"", "a'",   "a&",  "a?",  "a!"};
   const std::function<bool(M&, const char*)> kOperations[] = {
       [](M& x, const char* n) { return x.AddElem(n); },
       [](M& x, const char* n) { return x.InsertElem(n); },
@@ -126,9 +126,8 @@ TEST(XmlEdit, DataAndAttributes) {
   RunCases({
       {"attribute quotes are escaped, then only the value changes", "<x/>",
        [](M& x) {
-         return x.FindElem() && x.SetAttrib("v", "a\"b") &&
-                x.GetDoc() == "<x v=\"a&quot;b\"/>" && x.SetAttrib("v", "c") &&
-                x.GetAttrib("v") == "c";
+         return x.FindElem() && x.SetAttrib("v", "a\"b") && x.GetDoc() == "<x v=\"a&quot;b\"/>" &&
+                x.SetAttrib("v", "c") && x.GetAttrib("v") == "c";
        },
        true, "<x v=\"c\"/>"},
       {"attribute of a non-empty element, int value", "<x a='1'>t</x>",
@@ -164,8 +163,8 @@ TEST(XmlEdit, DataAndAttributes) {
        true, "<x>a]]&gt;b</x>"},
       {"data refused with child elements", "<x><y/></x>",
        [](M& x) { return x.FindElem() && x.SetData("t"); }, false, "<x><y/></x>"},
-      {"find and set data", "<r><a/><b>1</b></r>",
-       [](M& x) { return x.FindSetData("/r/b", "2"); }, true, "<r><a/><b>2</b></r>"},
+      {"find and set data", "<r><a/><b>1</b></r>", [](M& x) { return x.FindSetData("/r/b", "2"); },
+       true, "<r><a/><b>2</b></r>"},
       {"data of a comment node", "<r><!--old--></r>",
        [](M& x) {
          return x.FindElem() && x.IntoElem() && x.FindNode() == M::MNT_COMMENT &&
@@ -189,8 +188,8 @@ TEST(XmlEdit, Nodes) {
   RunCases({
       {"text", "<r><a/></r>",
        [](M& x) {
-         return x.FindElem() && x.IntoElem() && x.FindElem() &&
-                x.AddNode(M::MNT_TEXT, "1<2") && x.GetData() == "1<2";
+         return x.FindElem() && x.IntoElem() && x.FindElem() && x.AddNode(M::MNT_TEXT, "1<2") &&
+                x.GetData() == "1<2";
        },
        true, "<r><a/>1&lt;2</r>"},
       {"comment into empty parent", "<r/>", addInRoot(M::MNT_COMMENT, "c"), true,
@@ -203,8 +202,7 @@ TEST(XmlEdit, Nodes) {
       {"document type before the root", "<r/>",
        [](M& x) { return x.InsertNode(M::MNT_DOCUMENT_TYPE, "<!DOCTYPE r>"); }, true,
        "<!DOCTYPE r>\r\n<r/>"},
-      {"CDATA terminator refused", "<r/>", addInRoot(M::MNT_CDATA_SECTION, "a]]>b"), false,
-       "<r/>"},
+      {"CDATA terminator refused", "<r/>", addInRoot(M::MNT_CDATA_SECTION, "a]]>b"), false, "<r/>"},
       {"comment terminator refused", "<r/>", addInRoot(M::MNT_COMMENT, "a-->b"), false, "<r/>"},
       {"instruction terminator refused", "<r/>", addInRoot(M::MNT_PROCESSING_INSTRUCTION, "a?>"),
        false, "<r/>"},
@@ -256,8 +254,8 @@ TEST(XmlEdit, Removing) {
                 x.RemoveNode() && x.GetData() == "1" && x.RemoveNode() && x.GetTagName() == "a";
        },
        true, "<r><a/></r>"},
-      {"root", "<?xml?>\r\n<r><a/></r>", [](M& x) { return x.FindElem() && x.RemoveElem(); },
-       true, "<?xml?>\r\n"},
+      {"root", "<?xml?>\r\n<r><a/></r>", [](M& x) { return x.FindElem() && x.RemoveElem(); }, true,
+       "<?xml?>\r\n"},
   });
 }
 
@@ -291,8 +289,7 @@ TEST(XmlEdit, SubDocuments) {
        },
        true, "<r>\r\n<f a='1'><g/></f>\r\n</r>"},
       {"into an empty parent", "<r/>",
-       [](M& x) { return x.FindElem() && x.AddChildSubDoc("<f/>"); }, true,
-       "<r>\r\n<f/></r>"},
+       [](M& x) { return x.FindElem() && x.AddChildSubDoc("<f/>"); }, true, "<r>\r\n<f/></r>"},
       {"after the current element", "<r><a/><b/></r>",
        [](M& x) {
          return x.FindChildElem("a") && x.IntoElem() && x.AddSubDoc("<f>t</f>") &&

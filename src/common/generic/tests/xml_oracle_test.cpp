@@ -12,11 +12,14 @@ namespace {
 
 using Rng = std::mt19937;
 
-int Pick(Rng& rng, int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+int Pick(Rng& rng, int n) {
+  return std::uniform_int_distribution<int>(0, n - 1)(rng);
+}
 
 const char* const kNames[] = {"a", "b", "item", "x-y", "n1", "data"};
-const char* const kTexts[] = {"", "t", "1 < 2 & 3", "quote \" and ' apostrophe", "  ",
-                              "line\r\nbreak", "]]> end", "?> pi", "--> c", "&amp;"};
+const char* const kTexts[] = {
+    "",      "t",     "1 < 2 & 3", "quote \" and ' apostrophe", "  ", "line\r\nbreak", "]]> end",
+    "?> pi", "--> c", "&amp;"};
 
 void AppendElement(Rng& rng, std::string& out, int nDepth, int& nBudget) {
   const char* szName = kNames[Pick(rng, 6)];

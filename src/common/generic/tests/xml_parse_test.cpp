@@ -50,8 +50,9 @@ TEST(XmlParse, ErrorMessageKeepsAnyNameLength) {
 TEST(XmlParse, LenientGrammar) {
   CMarkupSTL xml;
   // Text and declarations before the root are skipped, whatever follows the root is ignored.
-  ASSERT_TRUE(xml.SetDoc("junk <?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"v\">]><!-- c -->"
-                         "<r><a/></r> trailing <b/><c></d>"));
+  ASSERT_TRUE(
+      xml.SetDoc("junk <?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"v\">]><!-- c -->"
+                 "<r><a/></r> trailing <b/><c></d>"));
   EXPECT_TRUE(xml.FindElem("r"));
   EXPECT_FALSE(xml.FindElem());
   // The start tag ends at the first '>', quotes or not.
@@ -245,9 +246,10 @@ TEST(XmlNavigate, IntoOutOfAndSavedPositions) {
 
 TEST(XmlNavigate, FindNodeEveryType) {
   CMarkupSTL xml;
-  ASSERT_TRUE(xml.SetDoc("<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ELEMENT r ANY>]>\r\n"
-                         "<r>text &lt;1&gt;<!--note--><![CDATA[raw & <x>]]><?pi a=\"1\"?>"
-                         "<e/>\r\n</r>"));
+  ASSERT_TRUE(
+      xml.SetDoc("<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ELEMENT r ANY>]>\r\n"
+                 "<r>text &lt;1&gt;<!--note--><![CDATA[raw & <x>]]><?pi a=\"1\"?>"
+                 "<e/>\r\n</r>"));
   struct Expect {
     int nType;
     const char* szName;
