@@ -1,4 +1,11 @@
 // Umbrella header of the platform layer: every area's header.
 #pragma once
 
+#include "platform/cf_base.h"
+#include "platform/cf_bundle.h"
+#include "platform/cf_string.h"
+#include "platform/cf_url.h"
+#include "platform/cgimage.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/types.h"
