@@ -1,0 +1,3 @@
+namespace velto::platform {
+void ResetFonts() {}
+}  // namespace velto::platform

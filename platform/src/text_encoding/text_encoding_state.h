@@ -1,0 +1,16 @@
+// Process-wide state of the text encoding area and the iconv names of the encodings it knows.
+#pragma once
+
+#include "platform/text_encoding.h"
+
+namespace velto::platform {
+
+TextEncoding ApplicationTextEncoding();
+// The iconv name of an encoding, or null when the platform cannot convert it.
+const char* IconvNameOfEncoding(TextEncoding encoding);
+// The iconv name of UTF-16 in this machine's byte order.
+const char* IconvNativeUTF16();
+// Whether a byte can begin a two-byte character of the script (false for one-byte scripts).
+bool IsLeadByteOfScript(unsigned char byte, ScriptCode script);
+
+}  // namespace velto::platform
