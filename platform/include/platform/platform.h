@@ -11,6 +11,7 @@
 #include "platform/drawing.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/system.h"
 #include "platform/types.h"
 #include "platform/windows.h"

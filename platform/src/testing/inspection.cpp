@@ -1,13 +1,10 @@
 // Inspection of live windows and controls, and the reset between tests.
 #include "controls/cf_text.h"
+#include "fonts/font_catalogue.h"
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
 #include "platform/testing/system_testing.h"
 #include "windows/window_internal.h"
-
-namespace velto::platform {
-void ResetFonts();
-}
 
 namespace velto::platform::testing {
 namespace {
