@@ -164,17 +164,15 @@ enum : ATSUFontFeatureSelector { kAllTypeFeaturesOnSelector = 0 };
 enum : UniCharCount { kATSUToTextEnd = static_cast<UniCharCount>(-1) };
 enum : UniCharArrayOffset { kATSUFromTextBeginning = static_cast<UniCharArrayOffset>(-1) };
 
-enum : OSStatus {
-  kATSUInvalidTextLayoutErr = -8790,
-  kATSUInvalidStyleErr = -8791,
-  kATSUInvalidTextRangeErr = -8792,
-  kATSUFontsMatched = -8793,
-  kATSUNotSetErr = -8794,
-  kATSUInvalidAttributeValueErr = -8795,
-  kATSUInvalidFontErr = -8796,
-  kATSUInvalidAttributeSizeErr = -8797,
-  kATSUInvalidAttributeTagErr = -8798,
-};
+inline constexpr OSStatus kATSUInvalidTextLayoutErr = -8790;
+inline constexpr OSStatus kATSUInvalidStyleErr = -8791;
+inline constexpr OSStatus kATSUInvalidTextRangeErr = -8792;
+inline constexpr OSStatus kATSUFontsMatched = -8793;
+inline constexpr OSStatus kATSUNotSetErr = -8794;
+inline constexpr OSStatus kATSUInvalidAttributeValueErr = -8795;
+inline constexpr OSStatus kATSUInvalidFontErr = -8796;
+inline constexpr OSStatus kATSUInvalidAttributeSizeErr = -8797;
+inline constexpr OSStatus kATSUInvalidAttributeTagErr = -8798;
 
 OSStatus ATSUFindFontFromName(const void* iName, ByteCount iNameLength, FontNameCode iFontNameCode,
                               FontPlatformCode iFontNamePlatform, FontScriptCode iFontNameScript,

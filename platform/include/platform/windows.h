@@ -38,10 +38,8 @@ enum : WindowRegionCode {
   kWindowContentRgn = 33,
 };
 
-enum : OSStatus {
-  errInvalidWindowRef = -5600,
-  errWindowNotModal = -5606,
-};
+inline constexpr OSStatus errInvalidWindowRef = -5600;
+inline constexpr OSStatus errWindowNotModal = -5606;
 
 struct HIViewID {
   OSType signature;
