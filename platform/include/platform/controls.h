@@ -244,6 +244,11 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect* boundsRect, UInt32 
 // Disposes of the control and everything embedded in it.
 void DisposeControl(ControlRef control);
 
+// A value of the client's, as wide as a pointer.
+using SRefCon = void*;
+void SetControlReference(ControlRef control, SRefCon data);
+SRefCon GetControlReference(ControlRef control);
+
 OSStatus GetControlKind(ControlRef control, ControlKind* outKind);
 WindowRef GetControlOwner(ControlRef control);
 OSStatus GetControlFeatures(ControlRef control, UInt32* outFeatures);
