@@ -8,11 +8,11 @@
 
 #include "platform/cf_string.h"
 #include "platform/drawing.h"
+#include "platform/text_encoding.h"
 
 using ThemeFontID = UInt16;
 using ThemeDrawState = UInt32;
 using ThemeTextColor = SInt16;
-using ScriptCode = SInt16;
 using Style = unsigned char;
 using FMFontFamily = SInt16;
 
@@ -50,8 +50,6 @@ enum : Style {
   condense = 32,
   extend = 64,
 };
-
-enum : ScriptCode { smSystemScript = -1, smRoman = 0 };
 
 // Theme fonts: system "Lucida Grande" 13, small system 11, small emphasized 11 bold.
 OSStatus GetThemeFont(ThemeFontID inFontID, ScriptCode inScript, StringPtr outFontName,
