@@ -65,6 +65,10 @@ TEST_F(AutoProxyDownload, ScriptsAnswerThroughTheTemplate) {
       {"no such function", "var nothing = 1;", "<null>"},
       {"syntax error", "function FindProxyForURL(url, host) { return ", "<null>"},
       {"trailing comment", "function FindProxyForURL() { return 'DIRECT'; } // end", "DIRECT"},
+      {"byte order mark and CRLF",
+       "\xEF\xBB\xBF// pac\r\nfunction FindProxyForURL() {\r\n  return 'DIRECT';\r\n}\r\n",
+       "DIRECT"},
+      {"not UTF-8", "function FindProxyForURL() { return '\xff'; }", "<null>"},
   };
   for (const Case& c : cases) {
     Serve("/proxy.pac", c.script);
