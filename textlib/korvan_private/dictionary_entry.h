@@ -69,6 +69,9 @@ class DictionaryEntry : public ByteRunKey {
   DictionaryEntry(const unsigned char* key, unsigned long keyLength, const UnicodeRun& value);
 
   const UnicodeRun& GetValue() const { return fValue; }
+  // The binary read that made the entry (0 for entries from text).
+  std::uint32_t GetReadMark() const { return fReadMark; }
+  void SetReadMark(std::uint32_t mark) { fReadMark = mark; }
 
   long Serialize(std::ostream& out, bool binary,
                  const korvan::EncodingInfo* encoding) const override;
@@ -100,6 +103,7 @@ class DictionaryEntry : public ByteRunKey {
 
  private:
   UnicodeRun fValue;
+  std::uint32_t fReadMark = 0;
 };
 
 extern const std::array<unsigned char, 256> hexDigitTab;
