@@ -74,11 +74,7 @@ bool HandleAutoProxy(CFStringRef scriptURL, const char* targetURL, char* host, s
     LogFailure(kFunction, __LINE__);
     return false;
   }
-  // URLs are ASCII, which Mac OS Roman contains, so ASCII serves where Roman is not available.
-  CFStringEncoding roman = CFStringIsEncodingAvailable(kCFStringEncodingMacRoman)
-                               ? kCFStringEncodingMacRoman
-                               : kCFStringEncodingASCII;
-  CFStringRef target = CFStringCreateWithCString(nullptr, targetURL, roman);
+  CFStringRef target = CreateStringFromMacRoman(targetURL);
   if (target == nullptr) {
     LogFailure(kFunction, __LINE__);
     return false;
