@@ -4,6 +4,7 @@
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
 #include "platform/testing/system_testing.h"
+#include "platform/testing/text_encoding.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform::testing {
@@ -154,6 +155,7 @@ void Reset() {
   ResetSystem();
   ResetFonts();
   ResetClock();
+  ResetTextEncoding();
   Clipboard().clear();
 }
 
