@@ -99,7 +99,10 @@ std::vector<DrawOp> DrawView(ControlRef view) {
   EventRef event = MakeEvent(kEventClassControl, kEventControlDraw);
   SetParam(event, kEventParamDirectObject, typeControlRef, view);
   SetParam(event, kEventParamCGContextRef, typeCGContextRef, context);
-  SendEventToEventTarget(event, view->target.get());
+  {
+    CurrentDrawing drawing(context);
+    SendEventToEventTarget(event, view->target.get());
+  }
   ReleaseEvent(event);
   std::vector<DrawOp> ops = DisplayList(context);
   CGContextRelease(context);
