@@ -175,7 +175,7 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver15(const unsigned char* star
       }
       // An entry under a bucket its key does not hash to could never be found.
       if (!KeyBelongsTo(key, keyLength, bucket)) return kMalformed;
-      Link(new DictionaryEntry(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
+      Link(DictionaryEntry::Make(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
     }
   }
   return 0;
@@ -205,7 +205,7 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver10(const unsigned char* star
         return kMalformed;
       }
       if (!KeyBelongsTo(key, keyLength, bucket)) return kMalformed;
-      Link(new DictionaryEntry(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
+      Link(DictionaryEntry::Make(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
       offset += 8ull + keyLength + valueLength;
     }
     // The entries of a row must end exactly where the next row begins.
