@@ -14,8 +14,8 @@ namespace user = velto::platform::testing;
 
 constexpr const char* kSmall = R"(
   dialog(view_id: 1) {
-    button(view_id: 2, name: 'OK');
-    check_box(view_id: 3, name: 'Share', check_box_aware: 1);
+    button(view_id: 2, name: '$$$/t/k=OK');
+    check_box(view_id: 3, name: '$$$/t/k=Share', check_box_aware: 1);
   })";
 
 class DialogApiTest : public DialogTest {};
@@ -173,20 +173,20 @@ TEST_F(DialogApiTest, LocaleCodesAreLowerCaseWithAHyphen) {
 
 TEST_F(DialogApiTest, AnAliasMakesTheSameWidgetInLaterDialogsUntilReset) {
   CTolvDialog::AliasVroWidget("button", "action", false);
-  _opaque_tolv_ref* h = Build("dialog() { action(view_id: 2, name: 'Go'); }");
+  _opaque_tolv_ref* h = Build("dialog() { action(view_id: 2, name: '$$$/t/k=Go'); }");
   EXPECT_EQ(Info(h, 2).kind, kControlKindPushButton);
   std::string type;
   CTolvDialog::GetWidgetType(h, 2, type);
   EXPECT_EQ(type, "action");
 
   CTolvDialog::ResetWidgetAliases();
-  _opaque_tolv_ref* after = Build("dialog() { action(view_id: 2, name: 'Go'); }");
+  _opaque_tolv_ref* after = Build("dialog() { action(view_id: 2, name: '$$$/t/k=Go'); }");
   EXPECT_EQ(Widget(after, 2)->GetControl(), nullptr);
 }
 
 TEST_F(DialogApiTest, ABuildUndoesAnAliasThatReusedABuiltInName) {
   CTolvDialog::AliasVroWidget("separator", "button", true);
-  _opaque_tolv_ref* h = Build("dialog() { button(view_id: 2, name: 'Still a button'); }");
+  _opaque_tolv_ref* h = Build("dialog() { button(view_id: 2, name: '$$$/t/k=Still a button'); }");
   EXPECT_EQ(Info(h, 2).kind, kControlKindPushButton);
 }
 

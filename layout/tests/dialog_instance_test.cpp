@@ -15,18 +15,18 @@ namespace user = velto::platform::testing;
 
 constexpr const char* kPreferences = R"(
   dialog(name: '$$$/test/prefs=Preferences', view_id: 1) {
-    cluster(name: 'Options', view_id: 2) {
-      check_box(name: 'Remember me', view_id: 3);
+    cluster(name: '$$$/t/k=Options', view_id: 2) {
+      check_box(name: '$$$/t/k=Remember me', view_id: 3);
       radio_group(view_id: 4) {
-        radio(name: 'Small', view_id: 5, initial_value: 1);
-        radio(name: 'Large', view_id: 6);
+        radio(name: '$$$/t/k=Small', view_id: 5, initial_value: 1);
+        radio(name: '$$$/t/k=Large', view_id: 6);
       }
       slider(view_id: 7, width: 120, min_value: 0, max_value: 100, default_value: 30);
     }
     progress_bar(view_id: 8, width: 150, max_value: 10);
     group(placement: place_row) {
-      button(name: 'Cancel', view_id: 9, default_cancel: true);
-      button(name: 'OK', view_id: 10, default: true);
+      button(name: '$$$/t/k=Cancel', view_id: 9, default_cancel: true);
+      button(name: '$$$/t/k=OK', view_id: 10, default: true);
     }
   }
 )";
@@ -335,7 +335,7 @@ TEST_F(DialogInstanceTest, WithoutACallbackTheDialogIsBuiltSilentlyAndItsLoopEnd
 TEST_F(DialogInstanceTest, ALoopNeedsABuiltWindow) {
   _opaque_tolv_ref* unbuilt = Make();
   EXPECT_EQ(CTolvDialog::CallbackLoop(unbuilt), 0);
-  _opaque_tolv_ref* windowless = Build("button(name: 'alone');");
+  _opaque_tolv_ref* windowless = Build("button(name: '$$$/t/k=alone');");
   EXPECT_EQ(fWindow, nullptr);
   EXPECT_EQ(CTolvDialog::CallbackLoop(windowless), 0);
   EXPECT_TRUE(CallsOf(kTolvCallbackBeforeShow).empty());
@@ -358,10 +358,10 @@ TEST_F(DialogInstanceTest, ByIdOperationsAlreadyWorkWhileControlsAreBeingCreated
 TEST_F(DialogInstanceTest, FlagsOfTheInitRecordReachEveryWidget) {
   constexpr const char* kFields = R"(
     dialog() {
-      check_box(name: 'Share', view_id: 3);
-      radio(name: 'Fixed', view_id: 4, check_box_aware: 0);
+      check_box(name: '$$$/t/k=Share', view_id: 3);
+      radio(name: '$$$/t/k=Fixed', view_id: 4, check_box_aware: 0);
       slider(view_id: 5, width: 100, max_value: 10);
-      button(name: 'OK', view_id: 6);
+      button(name: '$$$/t/k=OK', view_id: 6);
     })";
   struct Case {
     uint32_t flags;
@@ -388,7 +388,7 @@ TEST_F(DialogInstanceTest, LayoutTextCannotForgeTheCallbackOrTheDialog) {
   // Numbers under these names once carried addresses; now they are plain variables.
   _opaque_tolv_ref* h = Build(R"(
     __callback = 4096; __callback_params = 8192; __tolvInternalObj = 12288;
-    dialog(__tolvInternalObj: 777) { button(name: 'OK', view_id: 10, __callback: 55); })");
+    dialog(__tolvInternalObj: 777) { button(name: '$$$/t/k=OK', view_id: 10, __callback: 55); })");
   ASSERT_NE(fWindow, nullptr);
   const auto controls = CallsOf(kTolvCallbackControlCreated);
   ASSERT_EQ(controls.size(), 1u);
@@ -396,7 +396,7 @@ TEST_F(DialogInstanceTest, LayoutTextCannotForgeTheCallbackOrTheDialog) {
   EXPECT_EQ(reinterpret_cast<CTolvInternal*>(h)->GetRoot(), Widget(h, 10)->GetParent());
 
   _opaque_tolv_ref* silent =
-      Build("__callback = 1; dialog() { button(name: 'OK'); }", 0, nullptr, false);
+      Build("__callback = 1; dialog() { button(name: '$$$/t/k=OK'); }", 0, nullptr, false);
   EXPECT_NE(CTolvDialog::GetPlatformWindow(silent), nullptr);
 }
 
@@ -416,8 +416,8 @@ TEST_F(DialogInstanceTest, CustomKeysReachEveryWidgetScope) {
   };
   CTolvDialog::AppendDefinition(h, R"(
     dialog() {
-      button(name: 'A', help_topic: 'first', weight: 3);
-      button(name: 'B', weight: 4);
+      button(name: '$$$/t/k=A', help_topic: 'first', weight: 3);
+      button(name: '$$$/t/k=B', weight: 4);
     })");
   CTolvDialog::BuildDialog(h, this);
   EXPECT_EQ(topics, (std::vector<std::string>{"first", "<none>"}));
@@ -436,7 +436,7 @@ TEST_F(DialogInstanceTest, VerifyingChecksTheTextWithoutMakingAnything) {
 
 TEST_F(DialogInstanceTest, VariablesSetByTheClientFeedTheDescriptionAndTheBuildsVariablesGo) {
   _opaque_tolv_ref* h = Make();
-  CTolvDialog::SetVroVariable(h, "ok_title", "Go");
+  CTolvDialog::SetVroVariable(h, "ok_title", "$$$/t/go=Go");
   CTolvDialog::SetVroVariable(h, "ok_id", 42);
   CTolvDialog::AppendDefinition(h, "dialog() { button(name: ok_title, view_id: ok_id); }");
   CTolvDialog::BuildDialog(h, this);

@@ -1,6 +1,7 @@
 // The widget base as the tree of a built dialog: placement relative to the nearest control,
 // visibility and enabling through containers without controls, finding boxes, and the
 // ownership of boxes from measuring to disposal.
+#include <list>
 #include <stdexcept>
 
 #include "layout/tests/support/dialog_test_fixture.h"
@@ -50,8 +51,8 @@ class WidgetBoxTest : public DialogTest {
 TEST_F(WidgetBoxTest, FramesAreRelativeToTheNearestAncestorWithAControl) {
   _opaque_tolv_ref* h = Build(R"(
     dialog(view_id: 1) {
-      group(view_id: 2, margin: 20) { button(view_id: 3, name: 'A'); }
-      cluster(view_id: 4, name: 'Box') { button(view_id: 5, name: 'B'); }
+      group(view_id: 2, margin: 20) { button(view_id: 3, name: '$$$/t/k=A'); }
+      cluster(view_id: 4, name: '$$$/t/k=Box') { button(view_id: 5, name: '$$$/t/k=B'); }
     })");
   CVroBox* a = Widget(h, 3);
   CVroBox* b = Widget(h, 5);
@@ -75,8 +76,8 @@ TEST_F(WidgetBoxTest, StackedPanesArePlacedWhereTheyShowNotWhereTheyWait) {
   _opaque_tolv_ref* h = Build(R"(
     dialog() {
       group(placement: place_offscreen) {
-        group(view_id: 3) { button(view_id: 4, name: 'First'); }
-        group(view_id: 5) { button(view_id: 6, name: 'Second'); }
+        group(view_id: 3) { button(view_id: 4, name: '$$$/t/k=First'); }
+        group(view_id: 5) { button(view_id: 6, name: '$$$/t/k=Second'); }
       }
     })");
   for (uint16_t id : {4, 6}) {
@@ -90,9 +91,9 @@ TEST_F(WidgetBoxTest, HidingAContainerWithoutControlHidesItsVisibleChildrenOnly)
   _opaque_tolv_ref* h = Build(R"(
     dialog() {
       group(view_id: 2) {
-        button(view_id: 3, name: 'Shown');
-        button(view_id: 4, name: 'Hidden', visible: 0);
-        group(view_id: 5) { button(view_id: 6, name: 'Deep'); }
+        button(view_id: 3, name: '$$$/t/k=Shown');
+        button(view_id: 4, name: '$$$/t/k=Hidden', visible: 0);
+        group(view_id: 5) { button(view_id: 6, name: '$$$/t/k=Deep'); }
       }
     })");
   EXPECT_TRUE(Info(h, 3).ownVisible);
@@ -119,10 +120,10 @@ TEST_F(WidgetBoxTest, DisablingAContainerWithoutControlDisablesItsEnabledChildre
   _opaque_tolv_ref* h = Build(R"(
     dialog() {
       group(view_id: 2) {
-        button(view_id: 3, name: 'On');
-        button(view_id: 4, name: 'Off', enabled: 0);
+        button(view_id: 3, name: '$$$/t/k=On');
+        button(view_id: 4, name: '$$$/t/k=Off', enabled: 0);
       }
-      group(view_id: 5, locked: 1) { check_box(view_id: 6, name: 'Locked by its group'); }
+      group(view_id: 5, locked: 1) { check_box(view_id: 6, name: '$$$/t/k=Locked by its group'); }
     })");
   EXPECT_TRUE(Info(h, 3).active);
   EXPECT_FALSE(Info(h, 4).active);
@@ -137,11 +138,28 @@ TEST_F(WidgetBoxTest, DisablingAContainerWithoutControlDisablesItsEnabledChildre
   EXPECT_FALSE(Info(h, 6).active);
 }
 
+TEST_F(WidgetBoxTest, TextsAreLookedUpAgainAfterTheDictionaryChanged) {
+  _opaque_tolv_ref* h = Build(R"(
+    dialog(name: '$$$/t/title=Before') {
+      button(view_id: 2, name: '$$$/t/ok=OK');
+      check_box(view_id: 3, name: '$$$/t/share=Share');
+      cluster(view_id: 4, name: '$$$/t/box=Box') { }
+    })");
+  CTolvDialog::PopulateDictionary(
+      std::list<std::string>{"$$$/t/title=After", "$$$/t/ok=Fine", "$$$/t/share=&Partager"});
+  CTolvDialog::UpdateDialogText(h);
+  EXPECT_EQ(user::InspectWindow(fWindow).title, "After");
+  EXPECT_EQ(Info(h, 2).title, "Fine");
+  EXPECT_EQ(Info(h, 3).title, "Partager");
+  // A group box keeps the title it was made with.
+  EXPECT_EQ(Info(h, 4).title, "Box");
+}
+
 TEST_F(WidgetBoxTest, FindingABoxTakesTheFirstInPreOrder) {
   _opaque_tolv_ref* h = Build(R"(
     dialog(view_id: 1) {
-      group(view_id: 2) { button(view_id: 7, name: 'Inner'); }
-      button(view_id: 7, name: 'Outer');
+      group(view_id: 2) { button(view_id: 7, name: '$$$/t/k=Inner'); }
+      button(view_id: 7, name: '$$$/t/k=Outer');
     })");
   EXPECT_EQ(Info(h, 7).title, "Inner");
   EXPECT_EQ(Widget(h, 1), reinterpret_cast<CTolvInternal*>(h)->GetRoot());
@@ -211,7 +229,7 @@ TEST_F(WidgetBoxTest, CopyingAVariableKeepsItsKind) {
 TEST_F(WidgetBoxTest, FontStylesGoOnlyToControlsThatTakeThem) {
   _opaque_tolv_ref* h = Build(R"(
     dialog() {
-      button(view_id: 3, name: 'Styled', font: 32000);
+      button(view_id: 3, name: '$$$/t/k=Styled', font: 32000);
       slider(view_id: 4, width: 50, font: 32000);
     })");
   EXPECT_EQ(Widget(h, 3)->GetFont(), 32000);

@@ -54,7 +54,7 @@ TEST_F(SimpleWidgetsTest, ButtonWidthFollowsItsNameUnlessGiven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string view = std::string("button(view_id: 5, name: '") + c.name + "'";
+    std::string view = std::string("button(view_id: 5, name: '$$$/t/k=") + c.name + "'";
     if (c.width != 0) view += ", width: " + std::to_string(c.width);
     _opaque_tolv_ref* h = BuildIn(view + ");");
     const user::ControlInfo info = Info(h, 5);
@@ -68,8 +68,8 @@ TEST_F(SimpleWidgetsTest, ButtonWidthFollowsItsNameUnlessGiven) {
 
 TEST_F(SimpleWidgetsTest, ToggleButtonsUseTheRadioMetricsAndAdjustTheirLeftEdge) {
   _opaque_tolv_ref* h = BuildIn(
-      "radio(view_id: 5, name: 'ABCD'); check_box(view_id: 6, name: 'ABCD');"
-      "check_box(view_id: 7, name: 'ABCD', width: 70, height: 30);");
+      "radio(view_id: 5, name: '$$$/t/k=ABCD'); check_box(view_id: 6, name: '$$$/t/k=ABCD');"
+      "check_box(view_id: 7, name: '$$$/t/k=ABCD', width: 70, height: 30);");
   for (uint16_t id : {5, 6}) {
     const user::ControlInfo info = Info(h, id);
     EXPECT_EQ(Width(info), 14 + 32 + 5) << id;
@@ -102,10 +102,11 @@ TEST_F(SimpleWidgetsTest, RangeControlsKeepTheirMinimumHeight) {
 
 TEST_F(SimpleWidgetsTest, ValuesSetAndReadOnEveryWidgetThatHasOne) {
   _opaque_tolv_ref* h = BuildIn(
-      "radio(view_id: 5, name: 'R'); check_box(view_id: 6, name: 'C', initial_value: 1);"
+      "radio(view_id: 5, name: '$$$/t/k=R'); check_box(view_id: 6, name: '$$$/t/k=C', "
+      "initial_value: 1);"
       "slider(view_id: 7, width: 100, max_value: 5000, default_value: 12);"
       "progress_bar(view_id: 8, width: 100, max_value: 5000);"
-      "cluster(view_id: 9, name: 'Box') { separator(view_id: 10, width: 50); }");
+      "cluster(view_id: 9, name: '$$$/t/k=Box') { separator(view_id: 10, width: 50); }");
   EXPECT_EQ(ValueOf(h, 5, kGetValueBooleanKey), 0);
   EXPECT_EQ(ValueOf(h, 6, kGetValueBooleanKey), 1);
   EXPECT_EQ(ValueOf(h, 7, kGetValueIntKey), 12);
@@ -139,9 +140,9 @@ TEST_F(SimpleWidgetsTest, ValuesSetAndReadOnEveryWidgetThatHasOne) {
 
 TEST_F(SimpleWidgetsTest, WhatTheUserClicksIsWhatTheWidgetsReport) {
   _opaque_tolv_ref* h = BuildIn(
-      "radio_group(view_id: 4) { radio(view_id: 5, name: 'Small', initial_value: 1);"
-      "  radio(view_id: 6, name: 'Large'); }"
-      "check_box(view_id: 7, name: 'Remember');"
+      "radio_group(view_id: 4) { radio(view_id: 5, name: '$$$/t/k=Small', initial_value: 1);"
+      "  radio(view_id: 6, name: '$$$/t/k=Large'); }"
+      "check_box(view_id: 7, name: '$$$/t/k=Remember');"
       "slider(view_id: 8, width: 100, max_value: 100);");
   ShowWindow(fWindow);
   EXPECT_EQ(Info(h, 4).kind, kControlKindRadioGroup);
@@ -155,7 +156,7 @@ TEST_F(SimpleWidgetsTest, WhatTheUserClicksIsWhatTheWidgetsReport) {
 }
 
 TEST_F(SimpleWidgetsTest, ButtonValueIsItsTitleClippedAtACodePointBoundary) {
-  _opaque_tolv_ref* h = BuildIn("button(view_id: 5, name: 'OK');");
+  _opaque_tolv_ref* h = BuildIn("button(view_id: 5, name: '$$$/t/k=OK');");
   const std::string smiley = "\xF0\x9F\x98\x80";  // two UTF-16 units
   struct Case {
     const char* what;
@@ -184,9 +185,9 @@ TEST_F(SimpleWidgetsTest, ButtonValueIsItsTitleClippedAtACodePointBoundary) {
 
 TEST_F(SimpleWidgetsTest, CompanionCheckBoxSilencesTheValueWhileOffWhenAskedTo) {
   _opaque_tolv_ref* h = BuildIn(
-      "radio(view_id: 5, name: 'R', check_box_aware: 1, initial_value: 1);"
+      "radio(view_id: 5, name: '$$$/t/k=R', check_box_aware: 1, initial_value: 1);"
       "slider(view_id: 6, width: 80, max_value: 9, default_value: 4, check_box_aware: 1);"
-      "check_box(view_id: 7, name: 'L', check_box_aware: 1, locked: 1, initial_value: 1);");
+      "check_box(view_id: 7, name: '$$$/t/k=L', check_box_aware: 1, locked: 1, initial_value: 1);");
   ControlRef companion = Widget(h, 5)->GetSubCheckBox();
   ASSERT_NE(companion, nullptr);
   EXPECT_EQ(Info(h, 5).frame.left, user::InspectControl(companion).frame.left);
@@ -209,8 +210,9 @@ TEST_F(SimpleWidgetsTest, CompanionCheckBoxSilencesTheValueWhileOffWhenAskedTo) 
 }
 
 TEST_F(SimpleWidgetsTest, CompanionCheckBoxesAreFoundByTheirOwnIdAndEnabledApart) {
-  _opaque_tolv_ref* h =
-      BuildIn("radio(view_id: 5, name: 'R', check_box_aware: 1); radio(view_id: 6, name: 'S');");
+  _opaque_tolv_ref* h = BuildIn(
+      "radio(view_id: 5, name: '$$$/t/k=R', check_box_aware: 1); radio(view_id: 6, name: "
+      "'$$$/t/k=S');");
   const uint16_t companionId = Widget(h, 5)->GetSubViewId();
   EXPECT_NE(companionId, 0);
   EXPECT_TRUE(CTolvDialog::IsSubWidgetCheckBoxType(h, companionId));
@@ -229,8 +231,10 @@ TEST_F(SimpleWidgetsTest, CompanionCheckBoxesAreFoundByTheirOwnIdAndEnabledApart
 
 TEST_F(SimpleWidgetsTest, LockingDisablesOnlyWhereTheClassOrTheViewSaysSo) {
   _opaque_tolv_ref* h = BuildIn(
-      "button(view_id: 5, name: 'Locked', locked: 1); button(view_id: 6, name: 'Free');"
-      "check_box(view_id: 7, name: 'Unlocked', locked: 0); check_box(view_id: 8, name: 'C');",
+      "button(view_id: 5, name: '$$$/t/k=Locked', locked: 1); button(view_id: 6, name: "
+      "'$$$/t/k=Free');"
+      "check_box(view_id: 7, name: '$$$/t/k=Unlocked', locked: 0); check_box(view_id: 8, name: "
+      "'$$$/t/k=C');",
       kTolvFlagReadOnlyMode);
   EXPECT_FALSE(Info(h, 5).active);
   EXPECT_TRUE(Info(h, 6).active);  // read-only mode alone leaves a push button alone
@@ -255,7 +259,7 @@ TEST_F(SimpleWidgetsTest, TabLabelsAreTheNameSplitAtSemicolons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     _opaque_tolv_ref* h =
-        BuildIn(std::string("tab_group(view_id: 5, width: 200, name: '") + c.name + "');");
+        BuildIn(std::string("tab_group(view_id: 5, width: 200, name: '$$$/t/k=") + c.name + "');");
     const user::ControlInfo info = Info(h, 5);
     EXPECT_EQ(info.kind, kControlKindTabs);
     EXPECT_EQ(info.tabs, c.tabs);
@@ -267,7 +271,7 @@ TEST_F(SimpleWidgetsTest, TabLabelsAreTheNameSplitAtSemicolons) {
 TEST_F(SimpleWidgetsTest, FramesOfListsSeparatorsAndBoxes) {
   _opaque_tolv_ref* h = BuildIn(
       "list_box(view_id: 5, width: 100, height: 50); table(view_id: 6, width: 100, height: 50);"
-      "separator(view_id: 7, width: 100); cluster(view_id: 8, name: 'Group', width: 120) {"
+      "separator(view_id: 7, width: 100); cluster(view_id: 8, name: '$$$/t/k=Group', width: 120) {"
       "  scroller(view_id: 9, width: 15, height: 60, max_value: 10, view_size: 5); }"
       "picture(view_id: 10, width: 32, height: 32, resource_id: 128);");
   for (uint16_t id : {5, 6}) {
@@ -352,9 +356,9 @@ TEST_F(SimpleWidgetsTest, OnlyADocumentWindowGetsACloseBox) {
 
 TEST_F(SimpleWidgetsTest, EmptyWidgetsMakeAUserPaneOnlyWhenAsked) {
   _opaque_tolv_ref* h = BuildIn(
-      "group(view_id: 5) { button(view_id: 6, name: 'In'); }"
+      "group(view_id: 5) { button(view_id: 6, name: '$$$/t/k=In'); }"
       "popup_cluster(view_id: 7, create_user_pane: 1, width: 50, height: 20) {"
-      "  button(view_id: 8, name: 'Pane'); }");
+      "  button(view_id: 8, name: '$$$/t/k=Pane'); }");
   EXPECT_EQ(CTolvDialog::GetPlatformControl(h, 5), nullptr);
   const user::ControlInfo pane = Info(h, 7);
   EXPECT_EQ(pane.kind, kControlKindUserPane);
@@ -370,7 +374,8 @@ TEST_F(SimpleWidgetsTest, BeforeCompositingControlsEmbedInARootControl) {
   user::SetSystemVersion(0x1010);
   SpecificInitializeVro();
   _opaque_tolv_ref* h = BuildIn(
-      "group(view_id: 4) { button(view_id: 5, name: 'OK'); } separator(view_id: 6, width: 40);");
+      "group(view_id: 4) { button(view_id: 5, name: '$$$/t/k=OK'); } separator(view_id: 6, width: "
+      "40);");
   const user::WindowInfo info = user::InspectWindow(fWindow);
   EXPECT_EQ(info.attributes & kWindowCompositingAttribute, 0u);
   ControlRef root = nullptr;

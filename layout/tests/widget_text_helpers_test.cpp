@@ -72,10 +72,13 @@ TEST_F(TextHelpersTest, ClippingCountsUtf16UnitsAndNeverSplitsAPair) {
 
 TEST_F(TextHelpersTest, TextGoesInAndOutAsUtf8) {
   ControlRef edit = MakeEdit();
-  SetTextWidgetValue(edit, std::string("Gr\xC3\xBC\xC3\x9F" "e"));
+  SetTextWidgetValue(edit, std::string("Gr\xC3\xBC\xC3\x9F"
+                                       "e"));
   std::string out;
   GetTextWidgetValue(edit, out);
-  EXPECT_EQ(out, "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(out,
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
   EXPECT_EQ(user::InspectControl(edit).text, out);
 
   SetTextWidgetValue(edit, std::u16string(u"\u00e9t\u00e9"));

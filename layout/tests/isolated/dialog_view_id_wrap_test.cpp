@@ -13,14 +13,14 @@ TEST_F(ViewIdWrapTest, TheCounterWrapsIntoZeroAndTheExplicitRange) {
   // The dialog takes one value (10001), each group two: 27766 groups end at 65533.
   std::string definition = "dialog(view_id: 1) {";
   for (int i = 0; i < 27766; ++i) definition += "group();";
-  definition += "button(name: 'A'); button(name: 'B'); button(name: 'C'); }";
+  definition +=
+      "button(name: '$$$/t/k=A'); button(name: '$$$/t/k=B'); button(name: '$$$/t/k=C'); }";
   Build(definition);
   std::vector<std::pair<int32_t, int32_t>> buttons;
   for (const CallbackCall& call : CallsOf(kTolvCallbackControlCreated)) {
     if (call.className == "button") buttons.emplace_back(call.viewId, call.subViewId);
   }
-  EXPECT_EQ(buttons,
-            (std::vector<std::pair<int32_t, int32_t>>{{65534, 65535}, {0, 1}, {2, 3}}));
+  EXPECT_EQ(buttons, (std::vector<std::pair<int32_t, int32_t>>{{65534, 65535}, {0, 1}, {2, 3}}));
   EXPECT_EQ(NextViewId(), 4);
 }
 

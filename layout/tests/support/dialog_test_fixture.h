@@ -39,6 +39,7 @@ class DialogTest : public ::testing::Test {
     velto::platform::testing::SetLoopIterationLimit(1000);
     SpecificInitializeVro();
     ResetEventTypeSpecsForTesting();
+    CTolvDialog::ClearDictionary();
     CTolvDialog::InitializeTolv();
     CTolvDialog::ResetWidgetAliases();
   }
@@ -46,6 +47,7 @@ class DialogTest : public ::testing::Test {
   void TearDown() override {
     for (_opaque_tolv_ref* h : fDialogs) CTolvDialog::Dispose(h);
     fDialogs.clear();
+    CTolvDialog::ClearDictionary();
     EXPECT_EQ(velto::platform::testing::LiveWindowCount(), 0u);
     EXPECT_EQ(velto::platform::testing::LiveControlCount(), 0u);
     EXPECT_EQ(velto::platform::testing::LiveHandlerCount(), 0u);
