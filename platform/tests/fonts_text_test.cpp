@@ -1,4 +1,5 @@
 #include "platform/testing/fonts_testing.h"
+#include "platform/testing/text_encoding.h"
 #include "support/platform_fixture.h"
 
 namespace velto::platform::testing {
@@ -159,6 +160,9 @@ TEST_F(ThemeText, CatalogueLookups) {
   GetFNum(reinterpret_cast<ConstStr255Param>("\x07Nowhere"), &number);
   EXPECT_EQ(number, 0);
   EXPECT_EQ(FontToScript(GetSysFont()), smRoman);
+  SetApplicationTextEncoding(kTextEncodingMacJapanese);
+  EXPECT_EQ(FontToScript(GetSysFont()), smJapanese);
+  ResetTextEncoding();
 }
 
 }  // namespace
