@@ -1,0 +1,43 @@
+// What a recording graphics context was asked to draw, in order.
+#pragma once
+
+#include "platform/drawing.h"
+
+#include <string>
+#include <vector>
+
+namespace velto::platform {
+
+struct DrawOp {
+  enum class Kind {
+    SaveState,
+    RestoreState,
+    FillColor,    // values: red, green, blue, alpha
+    StrokeColor,  // values: red, green, blue, alpha
+    LineWidth,    // values[0]
+    FillRect,
+    StrokeRect,  // values[0]: line width
+    ClearRect,
+    BeginPath,
+    MoveTo,  // rect.origin
+    LineTo,  // rect.origin
+    AddRect,
+    ClosePath,
+    StrokePath,
+    FillPath,
+    ClipRect,
+    Translate,  // values: tx, ty
+    Text,       // rect: the box; text; values[0]: theme font id, values[1]: justification
+    FocusRing,  // rect
+  };
+  Kind kind;
+  CGRect rect{};
+  CGFloat values[4] = {0, 0, 0, 0};
+  std::u16string text;
+};
+
+// The operations recorded so far; empty for a null context.
+const std::vector<DrawOp>& DisplayList(CGContextRef context);
+void RecordDrawOp(CGContextRef context, DrawOp op);
+
+}  // namespace velto::platform

@@ -1,0 +1,176 @@
+// Control data tags. Fixed-size tags need a buffer of exactly their size; the 8-bit text tag
+// copies what fits and reports the whole length, so callers can size a second read.
+#include "controls/cf_text.h"
+#include "windows/window_internal.h"
+
+#include <cstring>
+
+namespace velto::platform {
+namespace {
+
+bool IsTextKind(ControlRef control) {
+  return control->text && (control->kind.kind == kControlKindEditUnicodeText ||
+                           control->kind.kind == kControlKindStaticText);
+}
+
+bool IsEdit(ControlRef control) {
+  return control->kind.kind == kControlKindEditUnicodeText;
+}
+
+// The 8-bit form of a text: characters outside Latin-1 become '?'.
+std::string ToBytes(const std::u16string& text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char16_t unit : text) bytes.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
+  return bytes;
+}
+
+std::u16string FromBytes(const unsigned char* bytes, size_t size) {
+  return std::u16string(bytes, bytes + size);
+}
+
+template <typename T>
+OSStatus Read(const void* data, Size size, T* out) {
+  if (size != static_cast<Size>(sizeof(T))) return errDataSizeMismatch;
+  if (!data) return paramErr;
+  std::memcpy(out, data, sizeof(T));
+  return noErr;
+}
+
+template <typename T>
+OSStatus Write(const T& value, Size bufferSize, void* buffer, Size* actualSize) {
+  if (actualSize) *actualSize = static_cast<Size>(sizeof(T));
+  if (!buffer) return noErr;
+  if (bufferSize != static_cast<Size>(sizeof(T))) return errDataSizeMismatch;
+  std::memcpy(buffer, &value, sizeof(T));
+  return noErr;
+}
+
+void TextChanged(ControlRef control) {
+  ++control->needsDisplay;
+}
+
+OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
+  if (size < 0) return paramErr;
+  if (tag == kControlFontStyleTag) {
+    ControlFontStyleRec style{};
+    OSStatus status = Read(data, size, &style);
+    if (status == noErr) SetControlFontStyle(control, &style);
+    return status;
+  }
+  if (tag == kControlProgressBarIndeterminateTag && control->kind.kind == kControlKindProgressBar) {
+    Boolean flag = 0;
+    OSStatus status = Read(data, size, &flag);
+    if (status == noErr) control->indeterminate = flag != 0;
+    return status;
+  }
+  if (!IsTextKind(control)) return errDataNotSupported;
+  switch (tag) {
+    case kControlEditTextTextTag: {
+      if (size > 0 && !data) return paramErr;
+      control->text->SetText(FromBytes(static_cast<const unsigned char*>(data), size));
+      TextChanged(control);
+      return noErr;
+    }
+    case kControlEditTextCFStringTag: {
+      CFStringRef string = nullptr;
+      OSStatus status = Read(data, size, &string);
+      if (status != noErr) return status;
+      control->text->SetText(ToUTF16(string));
+      TextChanged(control);
+      return noErr;
+    }
+    default:
+      break;
+  }
+  if (!IsEdit(control)) return errDataNotSupported;
+  switch (tag) {
+    case kControlEditTextSelectionTag: {
+      ControlEditTextSelectionRec selection{};
+      OSStatus status = Read(data, size, &selection);
+      if (status != noErr) return status;
+      control->text->Select(static_cast<size_t>(std::max<SInt16>(0, selection.selStart)),
+                            static_cast<size_t>(std::max<SInt16>(0, selection.selEnd)));
+      return noErr;
+    }
+    case kControlEditTextKeyFilterTag:
+      return Read(data, size, &control->keyFilter);
+    case kControlEditTextValidationProcTag:
+      return Read(data, size, &control->validation);
+    case kControlEditTextPasswordCFStringTag: {
+      if (!control->password) return errDataNotSupported;
+      CFStringRef string = nullptr;
+      OSStatus status = Read(data, size, &string);
+      if (status == noErr) control->text->SetText(ToUTF16(string));
+      return status;
+    }
+    default:
+      return errDataNotSupported;
+  }
+}
+
+OSStatus GetData(ControlRef control, ResType tag, Size bufferSize, void* buffer, Size* actualSize) {
+  if (bufferSize < 0) return paramErr;
+  if (tag == kControlFontStyleTag) return Write(control->fontStyle, bufferSize, buffer, actualSize);
+  if (tag == kControlProgressBarIndeterminateTag && control->kind.kind == kControlKindProgressBar) {
+    return Write(static_cast<Boolean>(control->indeterminate), bufferSize, buffer, actualSize);
+  }
+  if (!IsTextKind(control)) return errDataNotSupported;
+  switch (tag) {
+    case kControlEditTextTextTag: {
+      const std::string bytes = ToBytes(control->text->Text());
+      if (actualSize) *actualSize = static_cast<Size>(bytes.size());
+      if (buffer && bufferSize > 0) {
+        std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<size_t>(bufferSize)));
+      }
+      return noErr;
+    }
+    case kControlEditTextCFStringTag: {
+      if (actualSize) *actualSize = static_cast<Size>(sizeof(CFStringRef));
+      if (!buffer) return noErr;
+      if (bufferSize != static_cast<Size>(sizeof(CFStringRef))) return errDataSizeMismatch;
+      CFStringRef string = NewCFString(control->text->Text());
+      std::memcpy(buffer, &string, sizeof(string));
+      return noErr;
+    }
+    default:
+      break;
+  }
+  if (!IsEdit(control)) return errDataNotSupported;
+  switch (tag) {
+    case kControlEditTextSelectionTag: {
+      const ControlEditTextSelectionRec selection{
+          static_cast<SInt16>(std::min<size_t>(control->text->SelectionStart(), 32767)),
+          static_cast<SInt16>(std::min<size_t>(control->text->SelectionEnd(), 32767))};
+      return Write(selection, bufferSize, buffer, actualSize);
+    }
+    case kControlEditTextKeyFilterTag:
+      return Write(control->keyFilter, bufferSize, buffer, actualSize);
+    case kControlEditTextValidationProcTag:
+      return Write(control->validation, bufferSize, buffer, actualSize);
+    default:
+      return errDataNotSupported;
+  }
+}
+
+}  // namespace
+}  // namespace velto::platform
+
+OSStatus SetControlData(ControlRef control, ControlPartCode, ResType tagName, Size size,
+                        const void* data) {
+  if (!velto::platform::IsLiveControl(control)) return errUnknownControl;
+  return velto::platform::SetData(control, tagName, size, data);
+}
+
+OSStatus GetControlData(ControlRef control, ControlPartCode, ResType tagName, Size bufferSize,
+                        void* buffer, Size* actualSize) {
+  if (!velto::platform::IsLiveControl(control)) return errUnknownControl;
+  if (!buffer && !actualSize) return paramErr;
+  return velto::platform::GetData(control, tagName, bufferSize, buffer, actualSize);
+}
+
+OSStatus GetControlDataSize(ControlRef control, ControlPartCode part, ResType tagName,
+                            Size* outMaxSize) {
+  if (!outMaxSize) return paramErr;
+  return GetControlData(control, part, tagName, 0, nullptr, outMaxSize);
+}

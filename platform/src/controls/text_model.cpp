@@ -1,0 +1,74 @@
+// Editing never splits a surrogate pair: deletion and caret moves step over whole characters.
+#include "controls/text_model.h"
+
+#include <algorithm>
+
+namespace velto::platform {
+namespace {
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+}  // namespace
+
+std::u16string& Clipboard() {
+  static std::u16string clipboard;
+  return clipboard;
+}
+
+void TextModel::SetText(std::u16string text) {
+  text_ = std::move(text);
+  start_ = end_ = text_.size();
+}
+
+void TextModel::Select(size_t start, size_t end) {
+  start = std::min(start, text_.size());
+  end = std::min(end, text_.size());
+  if (start > end) std::swap(start, end);
+  start_ = start;
+  end_ = end;
+}
+
+void TextModel::Insert(const std::u16string& text) {
+  text_.replace(start_, end_ - start_, text);
+  start_ = end_ = start_ + text.size();
+}
+
+void TextModel::DeleteBackward() {
+  if (HasSelection()) return Insert(u"");
+  if (start_ == 0) return;
+  size_t from = start_ - 1;
+  if (from > 0 && IsLowSurrogate(text_[from]) && IsHighSurrogate(text_[from - 1])) --from;
+  text_.erase(from, start_ - from);
+  start_ = end_ = from;
+}
+
+void TextModel::DeleteForward() {
+  if (HasSelection()) return Insert(u"");
+  if (start_ >= text_.size()) return;
+  size_t to = start_ + 1;
+  if (to < text_.size() && IsHighSurrogate(text_[start_]) && IsLowSurrogate(text_[to])) ++to;
+  text_.erase(start_, to - start_);
+}
+
+void TextModel::MoveLeft() {
+  if (HasSelection()) return Select(start_, start_);
+  if (start_ == 0) return;
+  size_t to = start_ - 1;
+  if (to > 0 && IsLowSurrogate(text_[to]) && IsHighSurrogate(text_[to - 1])) --to;
+  Select(to, to);
+}
+
+void TextModel::MoveRight() {
+  if (HasSelection()) return Select(end_, end_);
+  if (end_ >= text_.size()) return;
+  size_t to = end_ + 1;
+  if (to < text_.size() && IsHighSurrogate(text_[end_]) && IsLowSurrogate(text_[to])) ++to;
+  Select(to, to);
+}
+
+}  // namespace velto::platform

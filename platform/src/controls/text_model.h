@@ -1,0 +1,40 @@
+// The headless text behind editable text: the whole text as UTF-16 with a selection.
+#pragma once
+
+#include "platform/types.h"
+
+#include <string>
+
+namespace velto::platform {
+
+class TextModel {
+ public:
+  const std::u16string& Text() const { return text_; }
+  // Replaces the whole text; the insertion point goes to the end.
+  void SetText(std::u16string text);
+  size_t SelectionStart() const { return start_; }
+  size_t SelectionEnd() const { return end_; }
+  bool HasSelection() const { return start_ != end_; }
+  // Clamped to the text; a reversed range is put in order.
+  void Select(size_t start, size_t end);
+  void SelectAll() { Select(0, text_.size()); }
+  std::u16string SelectedText() const { return text_.substr(start_, end_ - start_); }
+  // Replaces the selection and leaves the insertion point after the new text.
+  void Insert(const std::u16string& text);
+  void DeleteBackward();
+  void DeleteForward();
+  void MoveLeft();
+  void MoveRight();
+  void MoveToStart() { Select(0, 0); }
+  void MoveToEnd() { Select(text_.size(), text_.size()); }
+
+ private:
+  std::u16string text_;
+  size_t start_ = 0;
+  size_t end_ = 0;
+};
+
+// The in-memory clipboard shared by every text control.
+std::u16string& Clipboard();
+
+}  // namespace velto::platform

@@ -1,0 +1,115 @@
+// Windows and controls as objects in memory, shared by the window, control, key-routing and
+// testing areas.
+#pragma once
+
+#include "controls/text_model.h"
+#include "events/event_internal.h"
+#include "platform/controls.h"
+#include "platform/windows.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct OpaqueControlRef {
+  ControlKind kind{};
+  WindowRef window = nullptr;
+  ControlRef parent = nullptr;
+  std::vector<ControlRef> children;
+  std::shared_ptr<OpaqueEventTargetRef> target;
+  UInt32 features = 0;
+  SRefCon reference = nullptr;
+
+  Rect frame{};  // relative to the embedder
+  CGPoint boundsOrigin{};
+  SInt32 value = 0;
+  SInt32 minimum = 0;
+  SInt32 maximum = 0;
+  SInt32 viewSize = 0;
+  CFStringRef title = nullptr;  // retained
+  UInt32 commandID = 0;
+  ControlID id{0, 0};
+  ControlFontStyleRec fontStyle{};
+  bool visible = true;  // own flag
+  bool active = true;   // own flag
+  bool enabled = true;  // own flag
+  bool autoToggle = false;
+  bool tracks = true;
+  bool liveTracking = false;
+  bool indeterminate = false;
+  bool password = false;
+  ControlPartCode hilite = kControlNoPart;
+  ControlPartCode focusPart = kControlNoPart;
+  unsigned long needsDisplay = 0;  // times it was marked for redrawing
+  ControlButtonContentInfo content{};
+  std::vector<CFStringRef> tabTitles;              // retained
+  std::optional<velto::platform::TextModel> text;  // edit and static text
+  ControlKeyFilterUPP keyFilter = nullptr;
+  ControlEditTextValidationUPP validation = nullptr;
+  std::map<std::pair<PropertyCreator, PropertyTag>, std::vector<unsigned char>> properties;
+};
+
+struct OpaqueWindowPtr {
+  WindowClass windowClass = kDocumentWindowClass;
+  WindowAttributes attributes = 0;
+  Rect contentBounds{};         // global
+  CFStringRef title = nullptr;  // retained
+  bool visible = false;
+  bool active = false;
+  bool rootCreated = false;
+  ThemeBrush background = 0;
+  int modalDepth = 0;
+  unsigned long invalidations = 0;
+  WindowRef sheetParent = nullptr;
+  ControlRef root = nullptr;
+  ControlRef content = nullptr;
+  ControlRef defaultButton = nullptr;
+  ControlRef cancelButton = nullptr;
+  ControlRef focus = nullptr;
+  std::shared_ptr<OpaqueEventTargetRef> target;
+};
+
+namespace velto::platform {
+
+bool IsLiveWindow(WindowRef window);
+// The focused control of the user focus window, else that window, else the application.
+EventTargetRef UserFocusTarget();
+bool IsLiveControl(ControlRef control);
+void SetWindowModal(WindowRef window, bool modal);
+std::vector<WindowRef> LiveWindows();
+ItemCount LiveControlCount();
+void ResetWindows();
+
+// Makes a control of a kind in the window's content view (or, for the window's own views,
+// without a parent); null when the window is not live.
+ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent);
+// Pre-order walk of a control tree.
+template <typename Visit>
+bool WalkControls(ControlRef control, Visit&& visit) {
+  if (!control) return false;
+  if (visit(control)) return true;
+  for (ControlRef child : control->children) {
+    if (WalkControls(child, visit)) return true;
+  }
+  return false;
+}
+
+bool EffectivelyVisible(ControlRef control);
+bool EffectivelyActive(ControlRef control);
+bool TakesFocus(ControlRef control);
+Rect WindowFrame(ControlRef control);  // the frame in window content coordinates
+
+// A control's reaction to a click on a part (0: its main part): tracking with hilite, the
+// value change, then the hit, value-changed and command events.
+// dragTo: where a slider or scroll bar thumb is dragged (null: not dragged).
+OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
+                    ControlPartCode* outPart, const SInt32* dragTo);
+// Sets a value the way a user would: kept in range, and a value-changed event when it changed.
+void UserSetValue(ControlRef control, SInt32 value);
+
+// What a key nobody handled does: default and cancel buttons, focus advance, text input.
+OSStatus ApplicationStandardHandler(EventHandlerCallRef call, EventRef event);
+
+}  // namespace velto::platform

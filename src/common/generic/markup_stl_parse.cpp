@@ -1,0 +1,861 @@
+// The XML document class: construction, the record index, parsing, loading, navigation and
+// reading.
+#include "generic/markup_stl.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+
+#include "generic/markup_stl_chars.h"
+#include "generic/markup_stl_utf.h"
+
+using namespace markup_stl_chars;
+
+namespace {
+
+constexpr int kMaxRecords = 0x7FFF0000;
+
+std::string FormatCount(const char* szFormat, long long n1, long long n2 = 0) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, szFormat, n1, n2);
+  return buffer;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Record storage
+
+void CMarkupSTL::PosArray::Release() {
+  if (pSegs) {
+    for (int i = 0; i < nSegs; ++i) std::free(pSegs[i]);
+    std::free(pSegs);
+  }
+  pSegs = nullptr;
+  nSize = 0;
+  nSegs = 0;
+}
+
+// Grows to nNewSize records, adding at most one segment beyond the last one in use (two for the
+// first allocation), so that no growth ever copies more than one segment.
+bool CMarkupSTL::PosArray::Alloc(int nNewSize) {
+  if (nNewSize <= nSize) return true;
+  const int nLastSeg = nSize ? (nSize - 1) >> kSegBits : -1;
+  const long long nMaxSegs = nSize ? nLastSeg + 2 : 2;
+  long long nWant = nNewSize;
+  if (nWant > nMaxSegs * kSegSize) nWant = nMaxSegs * kSegSize;
+  if (nWant > kMaxRecords) nWant = kMaxRecords;
+  if (nWant <= nSize) return false;
+  const int nNewLastSeg = static_cast<int>((nWant - 1) >> kSegBits);
+  if (nNewLastSeg >= nSegs) {
+    const int nNewSegs = nNewLastSeg * 2 + 4;
+    void* p = std::realloc(pSegs, sizeof(ElemPos*) * static_cast<std::size_t>(nNewSegs));
+    if (!p) throw std::bad_alloc();
+    pSegs = static_cast<ElemPos**>(p);
+    for (int i = nSegs; i < nNewSegs; ++i) pSegs[i] = nullptr;
+    nSegs = nNewSegs;
+  }
+  for (int nSeg = nLastSeg < 0 ? 0 : nLastSeg; nSeg <= nNewLastSeg; ++nSeg) {
+    const long long nSegStart = static_cast<long long>(nSeg) << kSegBits;
+    const long long nRecords = nSeg < nNewLastSeg ? kSegSize : nWant - nSegStart;
+    void* p = std::realloc(pSegs[nSeg], sizeof(ElemPos) * static_cast<std::size_t>(nRecords));
+    if (!p) throw std::bad_alloc();
+    pSegs[nSeg] = static_cast<ElemPos*>(p);
+  }
+  nSize = static_cast<int>(nWant);
+  return true;
+}
+
+bool CMarkupSTL::x_AllocPosArray(int nNewSize) {
+  return m_aPos.Alloc(nNewSize);
+}
+
+int CMarkupSTL::x_GetFreePos() {
+  if (m_iPosFree == m_aPos.nSize) {
+    const long long nGrow = static_cast<long long>(m_iPosFree) + m_iPosFree / 2;
+    if (!x_AllocPosArray(static_cast<int>(nGrow < kMaxRecords ? nGrow : kMaxRecords)))
+      throw std::length_error("too many elements");
+  }
+  return m_iPosFree++;
+}
+
+bool CMarkupSTL::x_IsLive(int iPos) const {
+  return iPos == 0 || (iPos > 0 && iPos < m_iPosFree && m_aPos[iPos].iElemParent >= 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+CMarkupSTL::CMarkupSTL() {
+  x_ParseDoc();
+}
+
+CMarkupSTL::CMarkupSTL(const CMarkupSTL& other) : CMarkupSTL() {
+  *this = other;
+}
+
+CMarkupSTL::~CMarkupSTL() = default;
+
+CMarkupSTL& CMarkupSTL::operator=(const CMarkupSTL& other) {
+  if (this == &other) return *this;
+  m_strDoc = other.m_strDoc;
+  m_iPosParent = other.m_iPosParent;
+  m_iPos = other.m_iPos;
+  m_iPosChild = other.m_iPosChild;
+  m_iPosFree = other.m_iPosFree;
+  m_nNodeType = other.m_nNodeType;
+  m_nNodeOffset = other.m_nNodeOffset;
+  m_nNodeLength = other.m_nNodeLength;
+  m_mapSavedPos.clear();
+  m_aPos.Release();
+  while (m_aPos.nSize < m_iPosFree) m_aPos.Alloc(m_iPosFree);
+  for (int i = 0; i < m_iPosFree; ++i) m_aPos[i] = other.m_aPos[i];
+  return *this;
+}
+
+bool CMarkupSTL::IsWellFormed() const {
+  return m_aPos.nSize > 0 && m_aPos[0].iElemChild != 0;
+}
+
+bool CMarkupSTL::SetDoc(const char* szDoc) {
+  if (szDoc && std::strlen(szDoc) > static_cast<std::size_t>(kMaxDocLength)) {
+    m_strResult = std::strerror(EFBIG);
+    return false;
+  }
+  m_strDoc = szDoc ? szDoc : "";
+  m_strResult.clear();
+  return x_ParseDoc();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tokens
+
+bool CMarkupSTL::TokenPos::FindToken() {
+  bIsString = false;
+  int n = nNext;
+  while (n < nLimit && IsBlank(szDoc[n])) ++n;
+  if (n >= nLimit) {
+    nL = nNext = n;
+    nR = n - 1;
+    return false;
+  }
+  const char c = szDoc[n];
+  if (c == '"' || c == '\'') {
+    bIsString = true;
+    nL = n + 1;
+    const int nQuote = FindChar(szDoc, nL, nLimit, c);
+    nR = (nQuote < 0 ? nLimit : nQuote) - 1;
+    nNext = nQuote < 0 ? nLimit : nQuote + 1;
+    return true;
+  }
+  nL = n;
+  if (IsDelimiter(c)) {
+    nR = n;
+    nNext = n + 1;
+    return true;
+  }
+  while (n < nLimit && !IsDelimiter(szDoc[n])) ++n;
+  nR = n - 1;
+  nNext = n;
+  return true;
+}
+
+bool CMarkupSTL::TokenPos::Match(const char* szName) const {
+  if (!szName) return false;
+  const std::size_t nLen = static_cast<std::size_t>(Length());
+  const std::size_t nNameLen = std::strlen(szName);
+  if (nNameLen < nLen || std::memcmp(szDoc + nL, szName, nLen) != 0) return false;
+  const char cNext = szName[nLen];
+  return cNext == '\0' || cNext == ' ' || cNext == '=' || cNext == '/' || cNext == '[';
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+int markup_stl_chars::ParseNode(const char* s, int nLength, int n, int* pnNext) {
+  if (n >= nLength) return 0;
+  if (s[n] != '<') {
+    int nEnd = FindChar(s, n, nLength, '<');
+    if (nEnd < 0) nEnd = nLength;
+    bool bBlank = true;
+    for (int i = n; i < nEnd && bBlank; ++i) bBlank = IsBlank(s[i]);
+    *pnNext = nEnd;
+    return bBlank ? CMarkupSTL::MNT_WHITESPACE : CMarkupSTL::MNT_TEXT;
+  }
+  if (n + 2 >= nLength) return 0;
+  const char c = s[n + 1];
+  int nEnd = -1;
+  int nType = 0;
+  if (c == '?') {
+    nType = CMarkupSTL::MNT_PROCESSING_INSTRUCTION;
+    nEnd = FindText(s, n + 2, nLength, "?>");
+    if (nEnd >= 0) nEnd += 2;
+  } else if (c == '!' && s[n + 2] == '[') {
+    nType = CMarkupSTL::MNT_CDATA_SECTION;
+    nEnd = FindText(s, n + 3, nLength, "]]>");
+    if (nEnd >= 0) nEnd += 3;
+  } else if (c == '!' && s[n + 2] == '-') {
+    nType = CMarkupSTL::MNT_COMMENT;
+    nEnd = FindText(s, n + 4 < nLength ? n + 4 : nLength, nLength, "-->");
+    if (nEnd >= 0) nEnd += 3;
+  } else if (c == '!') {
+    // A declaration runs to the first '>' outside brackets; quoted tokens do not count.
+    nType = CMarkupSTL::MNT_DOCUMENT_TYPE;
+    std::string unused;
+    CMarkupSTL::TokenPos token(unused, n + 2, nLength);
+    token.szDoc = s;
+    int nDepth = 0;
+    while (token.FindToken()) {
+      if (token.bIsString) continue;
+      const char t = token.First();
+      if (t == '[') {
+        ++nDepth;
+      } else if (t == ']') {
+        --nDepth;
+      } else if (t == '>' && nDepth <= 0) {
+        nEnd = token.nL + 1;
+        break;
+      }
+    }
+  } else if (c == '/') {
+    return 0;
+  } else {
+    *pnNext = n;
+    return CMarkupSTL::MNT_ELEMENT;
+  }
+  if (nEnd < 0) return 0;
+  *pnNext = nEnd;
+  return nType;
+}
+
+int CMarkupSTL::x_ParseNode(int nStart, int* pnNext) const {
+  return ParseNode(m_strDoc.data(), static_cast<int>(m_strDoc.size()), nStart, pnNext);
+}
+
+int CMarkupSTL::x_ParseError(const char* szError, const std::string& strName) {
+  std::string strMessage = szError;
+  const std::size_t nAt = strMessage.find("%s");
+  if (nAt != std::string::npos) strMessage.replace(nAt, 2, strName);
+  m_strResult = strMessage;
+  return -1;
+}
+
+// Parses one element (with everything inside it) from the cursor kept in the parent's end-tag
+// start. Answers the new record, 0 when an end tag comes first, -1 after an error. Nesting is
+// followed with an explicit stack, so the depth of a document is bounded by memory only.
+int CMarkupSTL::x_ParseElem(int iPosParent) {
+  const char* s = m_strDoc.data();
+  const int nLen = static_cast<int>(m_strDoc.size());
+  // Each open element leaves three ints: the enclosing element's last child and its name.
+  std::vector<int>& aStack = m_aParseStack;
+  aStack.clear();
+  int iCur = iPosParent;
+  int iLast = 0;
+  int nNameL = 0;
+  int nNameLen = 0;
+  int nCursor = m_aPos[iPosParent].nEndL;
+  for (;;) {
+    const int nTag = FindChar(s, nCursor, nLen, '<');
+    if (nTag < 0) return x_ParseError("Element tag not found", "");
+    if (iCur == iPosParent) m_aPos[iPosParent].nEndL = nTag;
+    int n = nTag + 1;
+    while (n < nLen && IsBlank(s[n])) ++n;
+    if (n >= nLen) return x_ParseError("Abrupt end within tag", "");
+    const char c = s[n];
+    if (c == '"' || c == '\'') return x_ParseError("Tag starts with quote", "");
+    if (c == '?' || c == '!') {
+      int nNext = nTag;
+      const int nType = x_ParseNode(nTag, &nNext);
+      // A '<' followed by blanks and then '?' or '!' is no node either; taking it for one
+      // would never move the cursor.
+      if (nType == 0 || nType == MNT_ELEMENT) return x_ParseError("Invalid node", "");
+      nCursor = nNext;
+      continue;
+    }
+    if (c == '/') {
+      if (iCur == iPosParent) return 0;
+      const std::string strName(s + nNameL, static_cast<std::size_t>(nNameLen));
+      int nGreater = -1;
+      if (n + 1 + nNameLen < nLen && s[n + 1 + nNameLen] == '>' &&
+          std::memcmp(s + n + 1, s + nNameL, static_cast<std::size_t>(nNameLen)) == 0) {
+        nGreater = n + 1 + nNameLen;
+      } else {
+        TokenPos token(m_strDoc, nTag + 1, nLen);
+        int nCount = 0;
+        for (;;) {
+          if (!token.FindToken())
+            return x_ParseError("End tag not completed for element %s", strName);
+          if (token.bIsString) continue;
+          ++nCount;
+          if (nCount == 1) {
+            if (token.First() != '/')
+              return x_ParseError("Expecting end tag of element %s", strName);
+          } else if (nCount == 2) {
+            if (!token.Match(strName.c_str()))
+              return x_ParseError("End tag does not correspond to %s", strName);
+          } else if (token.First() == '>') {
+            nGreater = token.nL;
+            break;
+          }
+        }
+      }
+      ElemPos& elem = m_aPos[iCur];
+      elem.nEndL = nTag;
+      elem.nEndR = nGreater;
+      const int iDone = iCur;
+      iCur = elem.iElemParent;
+      nCursor = nGreater + 1;
+      if (iCur == iPosParent) return iDone;
+      const std::size_t nTop = aStack.size() - 3;
+      iLast = aStack[nTop];
+      nNameL = aStack[nTop + 1];
+      nNameLen = aStack[nTop + 2];
+      aStack.resize(nTop);
+      continue;
+    }
+    // A start tag: the name, then the first '>' after it regardless of quotes.
+    int nNameEnd = n + 1;
+    if (!IsDelimiter(c))
+      while (nNameEnd < nLen && !IsDelimiter(s[nNameEnd])) ++nNameEnd;
+    const int nGreater = FindChar(s, nNameEnd, nLen, '>');
+    if (nGreater < 0) return x_ParseError("End of tag not found", "");
+    const int iNew = x_GetFreePos();
+    ElemPos& elem = m_aPos[iNew];
+    elem.nStartL = nTag;
+    elem.nStartR = nGreater;
+    elem.iElemParent = iCur;
+    elem.iElemChild = 0;
+    elem.iElemNext = 0;
+    if (iCur != iPosParent) {
+      if (iLast)
+        m_aPos[iLast].iElemNext = iNew;
+      else
+        m_aPos[iCur].iElemChild = iNew;
+    }
+    iLast = iNew;
+    nCursor = nGreater + 1;
+    if (s[nGreater - 1] == '/') {
+      elem.nEndL = nGreater - 1;
+      elem.nEndR = nGreater;
+      if (iCur == iPosParent) return iNew;
+      continue;
+    }
+    aStack.push_back(iLast);
+    aStack.push_back(nNameL);
+    aStack.push_back(nNameLen);
+    iCur = iNew;
+    iLast = 0;
+    nNameL = n;
+    nNameLen = nNameEnd - n;
+  }
+}
+
+bool CMarkupSTL::x_ParseDoc() {
+  const std::string strResult = m_strResult;
+  ResetPositions();
+  m_mapSavedPos.clear();
+  m_iPosFree = 1;
+  x_AllocPosArray(static_cast<int>(m_strDoc.size() / 64) + 8);
+  m_strResult.clear();
+  bool bWellFormed = false;
+  m_aPos[0] = ElemPos{0, 0, 0, 0, 0, 0, 0};
+  if (!m_strDoc.empty()) {
+    const int iPos = x_ParseElem(0);
+    if (iPos > 0) {
+      m_aPos[0].iElemChild = iPos;
+      bWellFormed = true;
+    } else {
+      m_aPos[0] = ElemPos{0, 0, 0, 0, 0, 0, 0};
+      m_iPosFree = 1;
+    }
+  }
+  m_aParseStack.clear();
+  m_aParseStack.shrink_to_fit();
+  ResetPositions();
+  if (!m_strResult.empty())
+    m_strResult = strResult.empty() ? m_strResult : strResult + ", " + m_strResult;
+  else
+    m_strResult = strResult;
+  return bWellFormed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+bool CMarkupSTL::Load(const char* szPath) {
+  if (!szPath) {
+    m_strResult = std::strerror(EINVAL);
+    return false;
+  }
+  std::FILE* fp = std::fopen(szPath, "rb");
+  if (!fp) {
+    m_strResult = std::strerror(errno);
+    return false;
+  }
+  const bool bRead = x_ReadFile(fp);
+  std::fclose(fp);
+  return bRead && x_ParseDoc();
+}
+
+// Reads the whole file into the document text; the document is only replaced once the file has
+// been read completely.
+bool CMarkupSTL::x_ReadFile(std::FILE* fp) {
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0) {
+    m_strResult = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    m_strResult = std::strerror(EISDIR);
+    return false;
+  }
+  // Offsets are ints: a longer file cannot be addressed.
+  if (st.st_size > kMaxDocLength) {
+    m_strResult = std::strerror(EFBIG);
+    return false;
+  }
+  const std::size_t nFileSize = static_cast<std::size_t>(st.st_size);
+  std::string strBytes(nFileSize, '\0');
+  const std::size_t nRead = std::fread(strBytes.data(), 1, nFileSize, fp);
+  if (nRead != nFileSize) {
+    if (std::ferror(fp)) {
+      m_strResult = errno ? std::strerror(errno) : std::strerror(EIO);
+      return false;
+    }
+    strBytes.resize(nRead);
+  }
+  if (strBytes.size() > 2 && static_cast<unsigned char>(strBytes[0]) == 0xFF &&
+      static_cast<unsigned char>(strBytes[1]) == 0xFE) {
+    const std::size_t nUnits = strBytes.size() / 2 - 1;
+    std::vector<unsigned short> aUnits;
+    aUnits.reserve(nUnits);
+    for (std::size_t i = 0; i < nUnits; ++i) {
+      const unsigned short u =
+          static_cast<unsigned short>(static_cast<unsigned char>(strBytes[2 + 2 * i]) |
+                                      (static_cast<unsigned char>(strBytes[3 + 2 * i]) << 8));
+      if (u == 0) break;
+      aUnits.push_back(u);
+    }
+    const std::size_t nBytes =
+        markup_stl_utf::Utf16ToUtf8(nullptr, aUnits.data(), aUnits.size(), 0);
+    if (nBytes > static_cast<std::size_t>(kMaxDocLength)) {
+      m_strResult = std::strerror(EFBIG);
+      return false;
+    }
+    std::string strText(nBytes, '\0');
+    markup_stl_utf::Utf16ToUtf8(strText.data(), aUnits.data(), aUnits.size(), nBytes);
+    m_strDoc.swap(strText);
+    m_nFlags |= MDF_UTF16LEFILE;
+    m_strResult = FormatCount("BOM + %lld wide chars to %lld bytes", static_cast<long long>(nUnits),
+                              static_cast<long long>(nBytes));
+    return true;
+  }
+  m_strDoc.swap(strBytes);
+  m_nFlags &= ~MDF_UTF16LEFILE;
+  m_strResult = FormatCount("%lld bytes", static_cast<long long>(m_strDoc.size()));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation
+
+void CMarkupSTL::ResetPositions() {
+  m_iPosParent = 0;
+  m_iPos = 0;
+  m_iPosChild = 0;
+  m_nNodeType = 0;
+  m_nNodeOffset = 0;
+  m_nNodeLength = 0;
+}
+
+int CMarkupSTL::x_FindElem(int iPosParent, int iPos, const char* szPath) const {
+  int iCand;
+  if (szPath && szPath[0] == '/') {
+    ++szPath;
+    iCand = m_aPos[0].iElemChild;
+  } else {
+    iCand = iPos ? m_aPos[iPos].iElemNext : m_aPos[iPosParent].iElemChild;
+  }
+  if (!szPath || !*szPath) return iCand;
+  while (iCand) {
+    const ElemPos& elem = m_aPos[iCand];
+    bool bMatch;
+    if (szPath[0] == '*' && (szPath[1] == '\0' || szPath[1] == '/' || szPath[1] == '[')) {
+      bMatch = true;
+    } else {
+      TokenPos token(m_strDoc, elem.nStartL + 1, elem.nStartR + 1);
+      bMatch = token.FindToken() && !token.bIsString && token.Match(szPath);
+    }
+    if (!bMatch) {
+      iCand = elem.iElemNext;
+      continue;
+    }
+    const char* szSlash = std::strchr(szPath, '/');
+    if (!szSlash) return iCand;
+    szPath = szSlash + 1;
+    iCand = elem.iElemChild;
+    if (!*szPath) return iCand;
+  }
+  return 0;
+}
+
+bool CMarkupSTL::FindElem(const char* szPath) {
+  if (!m_aPos.nSize) return false;
+  const int iPos = x_FindElem(m_iPosParent, m_iPos, szPath);
+  if (!iPos) return false;
+  m_iPosParent = m_aPos[iPos].iElemParent;
+  m_iPos = iPos;
+  m_iPosChild = 0;
+  m_nNodeType = MNT_ELEMENT;
+  m_nNodeOffset = 0;
+  m_nNodeLength = 0;
+  return true;
+}
+
+bool CMarkupSTL::FindChildElem(const char* szPath) {
+  if (!m_iPos && !FindElem(nullptr)) return false;
+  const int iPosChild = x_FindElem(m_iPos, m_iPosChild, szPath);
+  if (!iPosChild) return false;
+  const int iPos = m_aPos[iPosChild].iElemParent;
+  m_iPosChild = iPosChild;
+  m_iPos = iPos;
+  m_iPosParent = iPos ? m_aPos[iPos].iElemParent : 0;
+  m_nNodeType = iPos ? MNT_ELEMENT : 0;
+  m_nNodeOffset = 0;
+  m_nNodeLength = 0;
+  return true;
+}
+
+bool CMarkupSTL::IntoElem() {
+  if (!m_iPos || m_nNodeType != MNT_ELEMENT) return false;
+  m_iPosParent = m_iPos;
+  m_iPos = m_iPosChild;
+  m_iPosChild = 0;
+  m_nNodeType = m_iPos ? MNT_ELEMENT : 0;
+  m_nNodeOffset = 0;
+  m_nNodeLength = 0;
+  return true;
+}
+
+bool CMarkupSTL::OutOfElem() {
+  if (!m_iPosParent) return false;
+  m_iPosChild = m_iPos;
+  m_iPos = m_iPosParent;
+  m_iPosParent = m_aPos[m_iPos].iElemParent;
+  m_nNodeType = MNT_ELEMENT;
+  m_nNodeOffset = 0;
+  m_nNodeLength = 0;
+  return true;
+}
+
+int CMarkupSTL::FindNode(int nType) {
+  int nStart;
+  if (m_nNodeLength) {
+    nStart = m_nNodeOffset + m_nNodeLength;
+  } else if (m_iPos) {
+    nStart = m_aPos[m_iPos].nEndR + 1;
+  } else if (m_iPosParent) {
+    if (m_aPos[m_iPosParent].IsEmptyElement()) return 0;
+    nStart = m_aPos[m_iPosParent].nStartR + 1;
+  } else {
+    nStart = 0;
+  }
+  int iPassed = m_iPos;
+  int iNext = m_iPos ? m_aPos[m_iPos].iElemNext : m_aPos[m_iPosParent].iElemChild;
+  for (;;) {
+    int nNext = nStart;
+    const int nFound = x_ParseNode(nStart, &nNext);
+    if (!nFound) return 0;
+    if (nFound == MNT_ELEMENT) {
+      if (!iNext) return 0;
+      if (!nType || (nType & MNT_ELEMENT)) {
+        m_iPos = iNext;
+        m_iPosChild = 0;
+        m_nNodeType = MNT_ELEMENT;
+        m_nNodeOffset = 0;
+        m_nNodeLength = 0;
+        return MNT_ELEMENT;
+      }
+      iPassed = iNext;
+      nStart = m_aPos[iNext].nEndR + 1;
+      iNext = m_aPos[iNext].iElemNext;
+      continue;
+    }
+    if (!nType || (nType & nFound)) {
+      m_iPos = iPassed;
+      m_iPosChild = 0;
+      m_nNodeType = nFound;
+      m_nNodeOffset = nStart;
+      m_nNodeLength = nNext - nStart;
+      return nFound;
+    }
+    nStart = nNext;
+  }
+}
+
+bool CMarkupSTL::SavePos(const char* szName) {
+  if (!szName) return false;
+  m_mapSavedPos[szName] = SavedPos{m_iPosParent, m_iPos, m_iPosChild};
+  return true;
+}
+
+bool CMarkupSTL::RestorePos(const char* szName) {
+  if (!szName) return false;
+  const auto it = m_mapSavedPos.find(szName);
+  if (it == m_mapSavedPos.end()) return false;
+  const SavedPos& saved = it->second;
+  // Edits do not update saved positions: one that names a removed element is gone.
+  if (!x_IsLive(saved.iPosParent) || !x_IsLive(saved.iPos) || !x_IsLive(saved.iPosChild))
+    return false;
+  m_iPosParent = saved.iPosParent;
+  m_iPos = saved.iPos;
+  m_iPosChild = saved.iPosChild;
+  m_nNodeType = m_iPos ? MNT_ELEMENT : 0;
+  m_nNodeOffset = 0;
+  m_nNodeLength = 0;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+std::string CMarkupSTL::x_GetTagName(int iPos) const {
+  if (iPos <= 0 || !x_IsLive(iPos)) return std::string();
+  const ElemPos& elem = m_aPos[iPos];
+  TokenPos token(m_strDoc, elem.nStartL + 1, elem.nStartR + 1);
+  if (!token.FindToken()) return std::string();
+  return m_strDoc.substr(static_cast<std::size_t>(token.nL),
+                         static_cast<std::size_t>(token.Length()));
+}
+
+std::string CMarkupSTL::GetTagName() const {
+  if (!m_nNodeLength) return x_GetTagName(m_iPos);
+  switch (m_nNodeType) {
+    case MNT_TEXT:
+    case MNT_WHITESPACE:
+      return "#text";
+    case MNT_CDATA_SECTION:
+      return "#cdata-section";
+    case MNT_COMMENT:
+      return "#comment";
+    case MNT_PROCESSING_INSTRUCTION:
+    case MNT_DOCUMENT_TYPE: {
+      TokenPos token(m_strDoc, m_nNodeOffset + 2, m_nNodeOffset + m_nNodeLength);
+      if (!token.FindToken()) return std::string();
+      if (m_nNodeType == MNT_DOCUMENT_TYPE && !token.FindToken()) return std::string();
+      return m_strDoc.substr(static_cast<std::size_t>(token.nL),
+                             static_cast<std::size_t>(token.Length()));
+    }
+    default:
+      return std::string();
+  }
+}
+
+std::string CMarkupSTL::x_TextFromDoc(int nLeft, int nRight) const {
+  static const struct {
+    const char* szName;
+    int nLen;
+    char c;
+  } kEntities[] = {
+      {"lt;", 3, '<'}, {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'}};
+  const char* s = m_strDoc.data();
+  std::string strText;
+  if (nRight < nLeft) return strText;
+  strText.reserve(static_cast<std::size_t>(nRight - nLeft + 1));
+  int n = nLeft;
+  while (n <= nRight) {
+    const int nAmp = FindChar(s, n, nRight + 1, '&');
+    if (nAmp < 0) {
+      strText.append(s + n, static_cast<std::size_t>(nRight + 1 - n));
+      break;
+    }
+    strText.append(s + n, static_cast<std::size_t>(nAmp - n));
+    n = nAmp + 1;
+    bool bDone = false;
+    for (const auto& entity : kEntities) {
+      if (nAmp + entity.nLen <= nRight &&
+          std::memcmp(s + nAmp + 1, entity.szName, static_cast<std::size_t>(entity.nLen)) == 0) {
+        strText += entity.c;
+        n = nAmp + 1 + entity.nLen;
+        bDone = true;
+        break;
+      }
+    }
+    if (bDone) continue;
+    // A numeric reference: decimal or 'x' and hexadecimal digits, ';' within 8 characters of
+    // the '#', naming a Unicode scalar value; anything else stays as it is.
+    if (nAmp + 1 <= nRight && s[nAmp + 1] == '#') {
+      int k = nAmp + 2;
+      const bool bHex = k <= nRight && s[k] == 'x';
+      if (bHex) ++k;
+      const int nDigits = k;
+      long nValue = 0;
+      while (k <= nRight && k - (nAmp + 1) <= 8 &&
+             (bHex ? std::isxdigit(static_cast<unsigned char>(s[k]))
+                   : std::isdigit(static_cast<unsigned char>(s[k])))) {
+        ++k;
+      }
+      if (k > nDigits && k <= nRight && k - (nAmp + 1) <= 8 && s[k] == ';') {
+        nValue =
+            std::strtol(std::string(s + nDigits, static_cast<std::size_t>(k - nDigits)).c_str(),
+                        nullptr, bHex ? 16 : 10);
+        if (nValue >= 1 && nValue <= 0x10FFFF && (nValue < 0xD800 || nValue > 0xDFFF)) {
+          markup_stl_utf::AppendUtf8(strText, static_cast<unsigned>(nValue));
+          n = k + 1;
+          continue;
+        }
+      }
+    }
+    strText += '&';
+  }
+  return strText;
+}
+
+std::string CMarkupSTL::x_GetData(int iPos) const {
+  const char* s = m_strDoc.data();
+  if (iPos == m_iPos && m_nNodeLength) {
+    const int nStart = m_nNodeOffset;
+    const int nEnd = m_nNodeOffset + m_nNodeLength;
+    auto between = [&](int nLead, int nTrail) {
+      const int nL = nStart + nLead;
+      const int nR = nEnd - nTrail;
+      return nR > nL ? std::string(s + nL, static_cast<std::size_t>(nR - nL)) : std::string();
+    };
+    switch (m_nNodeType) {
+      case MNT_COMMENT:
+        return between(4, 3);
+      case MNT_PROCESSING_INSTRUCTION:
+        return between(2, 2);
+      case MNT_CDATA_SECTION:
+        return between(9, 3);
+      case MNT_TEXT:
+        return x_TextFromDoc(nStart, nEnd - 1);
+      default:
+        return between(0, 0);
+    }
+  }
+  if (iPos <= 0 || !x_IsLive(iPos)) return std::string();
+  const ElemPos& elem = m_aPos[iPos];
+  if (elem.iElemChild || elem.IsEmptyElement()) return std::string();
+  int n = elem.nStartR + 1;
+  while (n < elem.nEndL && IsBlank(s[n])) ++n;
+  if (n + 11 < elem.nEndL && std::memcmp(s + n, "<![CDATA[", 9) == 0) {
+    const int nClose = FindText(s, n + 9, elem.nEndL, "]]>");
+    if (nClose >= 0) return std::string(s + n + 9, static_cast<std::size_t>(nClose - n - 9));
+  }
+  return x_TextFromDoc(elem.nStartR + 1, elem.nEndL - 1);
+}
+
+std::string CMarkupSTL::FindGetData(const char* szPath) {
+  return FindElem(szPath) ? x_GetData(m_iPos) : std::string();
+}
+
+// The tag whose attributes are read or changed at iPos: the element's start tag, or the current
+// processing instruction. Attribute tokens never reach past the tag.
+bool CMarkupSTL::x_AttribScope(int iPos, int* pnStart, int* pnLimit) const {
+  if (iPos == m_iPos && m_nNodeLength) {
+    if (m_nNodeType != MNT_PROCESSING_INSTRUCTION) return false;
+    *pnStart = m_nNodeOffset + 2;
+    *pnLimit = m_nNodeOffset + m_nNodeLength;
+    return true;
+  }
+  if (iPos <= 0 || !x_IsLive(iPos)) return false;
+  *pnStart = m_aPos[iPos].nStartL + 1;
+  *pnLimit = m_aPos[iPos].nStartR + 1;
+  return true;
+}
+
+// Finds the named attribute (or, with no name, the next attribute name) among the tokens of a
+// tag. With a name the token ends on the quoted value, which must be closed inside the tag.
+bool CMarkupSTL::x_FindAttrib(TokenPos& token, const char* szName, bool bSkipTagName,
+                              int* pnNameStart) const {
+  if (bSkipTagName && !token.FindToken()) return false;
+  int nCount = 0;
+  int nNameCount = -3;
+  int nNameStart = -1;
+  while (token.FindToken()) {
+    ++nCount;
+    if (token.bIsString) {
+      if (nCount == nNameCount + 2) {
+        const int nClose = token.nR + 1;
+        if (nClose >= token.nLimit || token.szDoc[nClose] != token.szDoc[token.nL - 1])
+          return false;
+        token.nNext = nClose + 1;
+        if (pnNameStart) *pnNameStart = nNameStart;
+        return true;
+      }
+      continue;
+    }
+    const char c = token.First();
+    if (c == '>' || c == '/' || c == '?') return false;
+    if (c == '=') continue;
+    if (!szName || !*szName) return true;
+    if (token.Match(szName)) {
+      nNameCount = nCount;
+      nNameStart = token.nL;
+    }
+  }
+  return false;
+}
+
+std::string CMarkupSTL::x_GetAttrib(int iPos, const char* szName) const {
+  int nStart, nLimit;
+  if (!szName || !*szName || !x_AttribScope(iPos, &nStart, &nLimit)) return std::string();
+  TokenPos token(m_strDoc, nStart, nLimit);
+  if (!x_FindAttrib(token, szName, true)) return std::string();
+  return x_TextFromDoc(token.nL, token.nR);
+}
+
+std::string CMarkupSTL::GetAttribName(int n) const {
+  int nStart, nLimit;
+  if (n < 0 || !x_AttribScope(m_iPos, &nStart, &nLimit)) return std::string();
+  TokenPos token(m_strDoc, nStart, nLimit);
+  for (int i = 0; i <= n; ++i)
+    if (!x_FindAttrib(token, nullptr, i == 0)) return std::string();
+  return m_strDoc.substr(static_cast<std::size_t>(token.nL),
+                         static_cast<std::size_t>(token.Length()));
+}
+
+bool CMarkupSTL::GetOffsets(int* pnStart, int* pnLength, int* pnInnerStart,
+                            int* pnInnerLength) const {
+  if (!m_iPos || m_nNodeLength) return false;
+  const ElemPos& elem = m_aPos[m_iPos];
+  if (pnStart) *pnStart = elem.nStartL;
+  if (pnLength) *pnLength = elem.nEndR - elem.nStartL + 1;
+  if (pnInnerStart) *pnInnerStart = elem.nStartR + 1;
+  // An empty element has nothing inside, not a negative length.
+  if (pnInnerLength) *pnInnerLength = elem.IsEmptyElement() ? 0 : elem.nEndL - elem.nStartR - 1;
+  return true;
+}
+
+bool CMarkupSTL::GetAttribOffsets(const char* szName, int* pnNameStart, int* pnLength,
+                                  int* pnValueStart, int* pnValueLength) const {
+  int nStart, nLimit;
+  if (!szName || !*szName || !m_iPos || m_nNodeLength || !x_AttribScope(m_iPos, &nStart, &nLimit))
+    return false;
+  TokenPos token(m_strDoc, nStart, nLimit);
+  int nNameStart = 0;
+  if (!x_FindAttrib(token, szName, true, &nNameStart)) return false;
+  if (pnNameStart) *pnNameStart = nNameStart;
+  if (pnLength) *pnLength = token.nR + 2 - nNameStart;
+  if (pnValueStart) *pnValueStart = token.nL;
+  if (pnValueLength) *pnValueLength = token.Length();
+  return true;
+}
+
+std::string CMarkupSTL::x_GetSubDoc(int iPos) const {
+  if (iPos <= 0 || !x_IsLive(iPos)) return std::string();
+  const ElemPos& elem = m_aPos[iPos];
+  const int nLen = static_cast<int>(m_strDoc.size());
+  int nEnd = elem.nEndR + 1;
+  int n = nEnd;
+  while (n < nLen && IsBlank(m_strDoc[n])) ++n;
+  if (n < nLen && m_strDoc[n] == '<') nEnd = n;
+  return m_strDoc.substr(static_cast<std::size_t>(elem.nStartL),
+                         static_cast<std::size_t>(nEnd - elem.nStartL));
+}
