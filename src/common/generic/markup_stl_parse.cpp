@@ -71,6 +71,22 @@ bool CMarkupSTL::PosArray::Alloc(int nNewSize) {
   return true;
 }
 
+// Gives back the records beyond nNewSize; the last segment kept holds the rest exactly.
+void CMarkupSTL::PosArray::Shrink(int nNewSize) {
+  if (nNewSize < 1 || nNewSize >= nSize) return;
+  const int nLastSeg = (nNewSize - 1) >> kSegBits;
+  const int nOldLastSeg = (nSize - 1) >> kSegBits;
+  for (int nSeg = nLastSeg + 1; nSeg <= nOldLastSeg; ++nSeg) {
+    std::free(pSegs[nSeg]);
+    pSegs[nSeg] = nullptr;
+  }
+  const std::size_t nRecords =
+      static_cast<std::size_t>(nNewSize - (static_cast<long long>(nLastSeg) << kSegBits));
+  void* p = std::realloc(pSegs[nLastSeg], sizeof(ElemPos) * nRecords);
+  if (p) pSegs[nLastSeg] = static_cast<ElemPos*>(p);
+  nSize = nNewSize;
+}
+
 bool CMarkupSTL::x_AllocPosArray(int nNewSize) {
   return m_aPos.Alloc(nNewSize);
 }
@@ -376,6 +392,9 @@ bool CMarkupSTL::x_ParseDoc() {
   }
   m_aParseStack.clear();
   m_aParseStack.shrink_to_fit();
+  // The first guess of the capacity is generous for documents of large elements; what the
+  // parse did not use goes back (edits grow it again by half at a time).
+  if (m_aPos.nSize > m_iPosFree + m_iPosFree / 8 + 8) m_aPos.Shrink(m_iPosFree + 8);
   ResetPositions();
   if (!m_strResult.empty())
     m_strResult = strResult.empty() ? m_strResult : strResult + ", " + m_strResult;
