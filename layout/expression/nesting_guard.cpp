@@ -9,6 +9,7 @@ thread_local int32_t tNestingDepth = 0;
 thread_local int32_t tEvalDepth = 0;
 thread_local bool tBudgetActive = false;
 thread_local uint32_t tEvaluatedViews = 0;
+thread_local uint64_t tEvaluatedText = 0;
 }  // namespace
 
 CNestingGuard::CNestingGuard() {
@@ -37,6 +38,7 @@ CViewBudget::CViewBudget() : fOwner(!tBudgetActive) {
   if (fOwner) {
     tBudgetActive = true;
     tEvaluatedViews = 0;
+    tEvaluatedText = 0;
   }
 }
 
@@ -50,6 +52,18 @@ void CViewBudget::Count() {
     throw std::logic_error("Warning! (evaluated views <= 100000)");
   }
   ++tEvaluatedViews;
+}
+
+}  // namespace velto::tolv
+
+namespace velto::tolv {
+
+void CViewBudget::CountText(uint64_t bytes) {
+  if (!tBudgetActive) return;
+  tEvaluatedText += bytes;
+  if (tEvaluatedText > kMaxEvaluatedText) {
+    throw std::logic_error("Warning! (evaluated text <= 16777216)");
+  }
 }
 
 }  // namespace velto::tolv

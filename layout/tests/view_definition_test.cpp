@@ -214,6 +214,14 @@ TEST_F(ViewDefinition, EvalIsBoundedInDepthAndInWork) {
   }
   EXPECT_EQ(ErrorOf(doubling + "root() { eval(x20); }"), "Warning! (evaluated views <= 100000)");
 
+  // Few evals of a long text are bounded by the amount of text they read.
+  std::string longText = "x0 = '" + std::string(60000, ' ') + "y = 1;';";
+  for (int i = 1; i <= 10; ++i) {
+    longText += "x" + std::to_string(i) + " = 'eval(x" + std::to_string(i - 1) + "); eval(x" +
+                std::to_string(i - 1) + ");';";
+  }
+  EXPECT_EQ(ErrorOf(longText + "root() { eval(x10); }"), "Warning! (evaluated text <= 16777216)");
+
   // The budget belongs to one evaluation: the next one starts afresh.
   EXPECT_EQ(ErrorOf(doubling + "root() { eval(x10); }"), "<no error>");
   EXPECT_EQ(ErrorOf(doubling + "root() { eval(x10); }"), "<no error>");

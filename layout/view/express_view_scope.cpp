@@ -1,5 +1,6 @@
 #include "layout/view/express_view_scope.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "layout/expression/nesting_guard.h"
@@ -109,6 +110,7 @@ bool CExpressViewScope::IsEval(const char** text, CViewProxyList& list, const AV
     // evaluation's budget and against the depth limits.
     CViewBudget budget;
     CViewBudget::Count();
+    CViewBudget::CountText(std::strlen(source));
     CEvalGuard evalGuard;
     CNestingGuard guard;
     const char* inner = source;

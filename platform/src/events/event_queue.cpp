@@ -35,8 +35,9 @@ OpaqueEventQueueRef* const kMainQueue = reinterpret_cast<OpaqueEventQueueRef*>(&
 
 void Dispatch(EventRef event) {
   EventTargetRef target = nullptr;
+  // Without a post target an event goes where keys go: the user focus window's focus.
   if (GetParam(event, kEventParamPostTarget, typeEventTargetRef, &target) != noErr) {
-    target = GetApplicationEventTarget();
+    target = UserFocusTarget();
   }
   // An event posted to a window or control disposed of since is dropped.
   if (IsLiveEventTarget(target)) SendEventToEventTarget(event, target);
