@@ -101,7 +101,7 @@ std::vector<ControlRef> ControlsOf(WindowRef window) {
 ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent) {
   if (!IsLiveWindow(window) || !frame) return nullptr;
   auto* control = new OpaqueControlRef;
-  control->kind = {kControlKindSignatureApple, kind};
+  control->kind = {kControlKindSignatureStandard, kind};
   control->window = window;
   control->frame = *frame;
   control->target = NewEventTarget();
