@@ -2,8 +2,17 @@
 
 #include <string>
 
+#include "layout/text/error_dialog.h"
 #include "layout/text/rgb_color.h"
 #include "layout/text/streq.h"
+#include "layout/text/view_frame.h"
+#include "platform/controls.h"
+#include "platform/drawing.h"
+#include "platform/events.h"
+#include "platform/testing/controls_testing.h"
+#include "platform/testing/display_list.h"
+#include "platform/testing/system_testing.h"
+#include "platform/windows.h"
 
 namespace velto::tolv {
 namespace {
@@ -50,6 +59,69 @@ TEST(StreqTest, ComparesWholeTexts) {
   EXPECT_FALSE(streq("edit", "edit_text"));
   EXPECT_FALSE(streq("edit_text", "edit"));
   EXPECT_FALSE(streq("a", nullptr));
+}
+
+class ErrorDialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::testing::Reset(); }
+};
+
+TEST_F(ErrorDialogTest, WithoutParametersTheAlertHasOnlyAnOKButton) {
+  EXPECT_EQ(ErrorDialog(CFSTR("Disk full"), CFSTR("Free some space."), nullptr, kAlertStopAlert),
+            kAlertStdAlertOKButton);
+  const auto& alerts = platform::testing::AlertsShown();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].type, kAlertStopAlert);
+  EXPECT_EQ(alerts[0].error, "Disk full");
+  EXPECT_EQ(alerts[0].explanation, "Free some space.");
+  EXPECT_EQ(alerts[0].buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(alerts[0].defaultButton, kAlertStdAlertOKButton);
+  EXPECT_EQ(alerts[0].cancelButton, 0);
+}
+
+TEST_F(ErrorDialogTest, TheCallersParametersAndTheUsersAnswerCount) {
+  AlertStdCFStringAlertParamRec params{};
+  GetStandardAlertDefaultParams(&params, kStdCFStringAlertVersionOne);
+  params.defaultText = CFSTR("Retry");
+  params.cancelText = CFSTR("Give Up");
+  params.cancelButton = kAlertStdAlertCancelButton;
+  platform::testing::QueueAlertAnswer(kAlertStdAlertCancelButton);
+  EXPECT_EQ(ErrorDialog(CFSTR("No network"), nullptr, &params, kAlertCautionAlert),
+            kAlertStdAlertCancelButton);
+  const auto& alerts = platform::testing::AlertsShown();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].type, kAlertCautionAlert);
+  EXPECT_EQ(alerts[0].buttons, (std::vector<std::string>{"Retry", "Give Up"}));
+  EXPECT_EQ(alerts[0].answer, kAlertStdAlertCancelButton);
+}
+
+TEST(DrawViewFrameTest, StrokesTheBoundsOfTheControlBeingDrawn) {
+  Rect content{100, 100, 300, 400};
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &content, &window), noErr);
+  Rect paneBounds{10, 20, 60, 120};
+  ControlRef pane = nullptr;
+  ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, 0, &pane), noErr);
+  CGContextRef context = CGContextCreateRecording();
+
+  EventRef event = nullptr;
+  ASSERT_EQ(CreateEvent(nullptr, kEventClassControl, kEventControlDraw, 0, 0, &event), noErr);
+  EXPECT_EQ(DrawViewFrame(nullptr, event, nullptr), noErr);  // nothing to draw on yet
+  SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof(pane), &pane);
+  SetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, sizeof(context), &context);
+  EXPECT_EQ(DrawViewFrame(nullptr, event, nullptr), noErr);
+
+  const auto& ops = platform::DisplayList(context);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].kind, platform::DrawOp::Kind::StrokeRect);
+  EXPECT_EQ(ops[0].rect.origin.x, 0);
+  EXPECT_EQ(ops[0].rect.origin.y, 0);
+  EXPECT_EQ(ops[0].rect.size.width, 100);
+  EXPECT_EQ(ops[0].rect.size.height, 50);
+  ReleaseEvent(event);
+  CGContextRelease(context);
+  DisposeWindow(window);
+  platform::testing::Reset();
 }
 
 }  // namespace

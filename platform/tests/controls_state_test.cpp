@@ -154,6 +154,12 @@ TEST_F(ControlState, DataTagsCheckTagsAndSizes) {
   EXPECT_EQ(actual, 5);  // the whole length, to size a second read
   SetControlData(field, 0, kControlEditTextTextTag, 2, "ok");
   EXPECT_EQ(InspectControl(field).text, "ok");
+  // The byte tag speaks the application encoding (Mac OS Roman): 0x8E is an e with acute.
+  SetControlData(field, 0, kControlEditTextTextTag, 3, "\x8Eh\xFF");
+  EXPECT_EQ(InspectControl(field).text, "\xC3\xA9h\xCB\x87");
+  EXPECT_EQ(GetControlData(field, 0, kControlEditTextTextTag, sizeof(bytes), bytes, &actual),
+            noErr);
+  EXPECT_EQ(std::string(bytes, 3), "\x8Eh\xFF");
 
   ControlEditTextSelectionRec selection{0, 1};
   EXPECT_EQ(SetControlData(field, 0, kControlEditTextSelectionTag, sizeof(selection), &selection),
@@ -166,7 +172,7 @@ TEST_F(ControlState, DataTagsCheckTagsAndSizes) {
   SetControlData(field, 0, kControlEditTextSelectionTag, sizeof(selection), &selection);
   GetControlData(field, 0, kControlEditTextSelectionTag, sizeof(back), &back, nullptr);
   EXPECT_EQ(back.selStart, 0);
-  EXPECT_EQ(back.selEnd, 2);
+  EXPECT_EQ(back.selEnd, 3);
   EXPECT_EQ(SetControlData(field, 0, kControlEditTextSelectionTag, 2, &selection),
             errDataSizeMismatch);
   EXPECT_EQ(SetControlData(nullptr, 0, kControlEditTextTextTag, 2, "ok"), errUnknownControl);

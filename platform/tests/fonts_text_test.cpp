@@ -1,4 +1,5 @@
 #include "platform/testing/fonts_testing.h"
+#include "platform/testing/text_encoding.h"
 #include "support/platform_fixture.h"
 
 namespace velto::platform::testing {
@@ -124,6 +125,25 @@ TEST_F(ThemeText, DrawingRecordsTheTextBox) {
   CGContextRelease(context);
 }
 
+TEST_F(ThemeText, FocusRingsGoToTheViewBeingDrawn) {
+  WindowRef window = NewWindow();
+  ControlRef pane = nullptr;
+  const Rect frame{0, 0, 20, 40};
+  CreateUserPaneControl(window, &frame, 0, &pane);
+  const EventTypeSpec draw{kEventClassControl, kEventControlDraw};
+  auto ring = [](EventHandlerCallRef, EventRef, void*) -> OSStatus {
+    const Rect box{1, 2, 3, 4};
+    return DrawThemeFocusRect(&box, true);
+  };
+  InstallEventHandler(GetControlEventTarget(pane), ring, 1, &draw, nullptr, nullptr);
+  const auto ops = DrawView(pane);
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].kind, DrawOp::Kind::FocusRing);
+  EXPECT_TRUE(CGRectEqualToRect(ops[0].rect, CGRectMake(2, 1, 2, 2)));
+  const Rect outside{0, 0, 1, 1};
+  EXPECT_EQ(DrawThemeFocusRect(&outside, true), noErr);  // no draw in progress: nothing
+}
+
 TEST_F(ThemeText, CatalogueLookups) {
   SInt16 number = -1;
   GetFNum(reinterpret_cast<ConstStr255Param>("\x06Geneva"), &number);
@@ -140,6 +160,9 @@ TEST_F(ThemeText, CatalogueLookups) {
   GetFNum(reinterpret_cast<ConstStr255Param>("\x07Nowhere"), &number);
   EXPECT_EQ(number, 0);
   EXPECT_EQ(FontToScript(GetSysFont()), smRoman);
+  SetApplicationTextEncoding(kTextEncodingMacJapanese);
+  EXPECT_EQ(FontToScript(GetSysFont()), smJapanese);
+  ResetTextEncoding();
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ OSStatus GetThemeTextDimensions(CFStringRef inString, ThemeFontID inFontID, Them
 OSStatus DrawThemeTextBox(CFStringRef inString, ThemeFontID inFontID, ThemeDrawState inState,
                           Boolean inWrapToWidth, const Rect* inBoundingBox, SInt16 inJust,
                           CGContextRef inContext);
+// Draws into the context of the view being drawn (nothing outside a draw).
+OSStatus DrawThemeFocusRect(const Rect* inRect, Boolean inHasFocus);
 OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inColorDev,
                            RGBColor* outColor);
 

@@ -1,6 +1,7 @@
 // The font catalogue (family names and numbers) and the three theme fonts.
 #include "fonts/font_catalogue.h"
 #include "platform/testing/fonts_testing.h"
+#include "text_encoding/text_encoding_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,8 +117,10 @@ SInt16 GetSysFont() {
 SInt16 GetAppFont() {
   return 1;
 }
+// Every font of the catalogue is written in the system's script: that of the application's
+// text encoding.
 ScriptCode FontToScript(SInt16) {
-  return smRoman;
+  return velto::platform::ApplicationScript();
 }
 
 void GetFNum(ConstStr255Param name, SInt16* familyID) {

@@ -103,6 +103,19 @@ OSStatus HIThemeDrawFocusRect(const HIRect* inRect, Boolean inHasFocus, CGContex
   return noErr;
 }
 
+OSStatus DrawThemeFocusRect(const Rect* inRect, Boolean inHasFocus) {
+  if (!inRect) return paramErr;
+  if (inHasFocus) {
+    const Rect& r = *inRect;
+    velto::platform::RecordDrawOp(velto::platform::CurrentDrawing::Context(),
+                                  {velto::platform::DrawOp::Kind::FocusRing,
+                                   CGRectMake(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                                   {},
+                                   {}});
+  }
+  return noErr;
+}
+
 OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16, Boolean, RGBColor* outColor) {
   if (!outColor) return paramErr;
   const bool inactive =

@@ -4,6 +4,7 @@
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
 #include "platform/testing/system_testing.h"
+#include "platform/testing/text_encoding.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform::testing {
@@ -98,7 +99,10 @@ std::vector<DrawOp> DrawView(ControlRef view) {
   EventRef event = MakeEvent(kEventClassControl, kEventControlDraw);
   SetParam(event, kEventParamDirectObject, typeControlRef, view);
   SetParam(event, kEventParamCGContextRef, typeCGContextRef, context);
-  SendEventToEventTarget(event, view->target.get());
+  {
+    CurrentDrawing drawing(context);
+    SendEventToEventTarget(event, view->target.get());
+  }
   ReleaseEvent(event);
   std::vector<DrawOp> ops = DisplayList(context);
   CGContextRelease(context);
@@ -154,6 +158,7 @@ void Reset() {
   ResetSystem();
   ResetFonts();
   ResetClock();
+  ResetTextEncoding();
   Clipboard().clear();
 }
 

@@ -48,6 +48,10 @@ bool ReadHttpsProxy(CFDictionaryRef settings, char* host, std::size_t hostSize, 
   if (!CFStringGetCString(name, host, static_cast<CFIndex>(hostSize), kCFStringEncodingASCII)) {
     return false;
   }
+  // Blanks and control characters make no host name (and would break the log record).
+  for (const char* c = host; *c != '\0'; ++c) {
+    if (*c <= ' ' || *c == 0x7F) return false;
+  }
   std::optional<int> number = IntValue(settings, kSCPropNetProxiesHTTPSPort);
   if (!number || *number < 1 || *number > 65535) return false;
   *port = *number;
