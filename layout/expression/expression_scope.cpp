@@ -122,6 +122,7 @@ void CExpressionScope::SetVariable(char const* name, int32_t number) {
 }
 
 void CExpressionScope::SetVariable(char const* name, char const* text) {
+  if (text == nullptr) text = sNullString;  // read as the empty text, never dereferenced
   SetText(name, NameLength(name), text, NameLength(text));
 }
 

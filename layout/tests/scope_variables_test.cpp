@@ -143,6 +143,17 @@ TEST(ScopeWrites, TextsAreCopiedAndRewritesKeepOldCopies) {
   EXPECT_EQ(number, kUndefinedLong);
 }
 
+TEST(ScopeWrites, NullTextIsStoredAsAnEmptyCopy) {
+  CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);
+  scope.SetVariable("s", static_cast<const char*>(nullptr));
+  char* text = nullptr;
+  ASSERT_TRUE(scope.GetVariable("s", &text));
+  EXPECT_STREQ(text, "");
+  int32_t number = 0;
+  scope.GetVariable("s", &number);
+  EXPECT_EQ(number, kUndefinedLong);
+}
+
 TEST(ScopeConstruction, ClientFunctionsAreInheritedButObserversAreNot) {
   struct Client : CClientFunctions {
     int32_t CallFunction(char const*, CExpressionScope*) override { return 0; }
