@@ -178,6 +178,28 @@ TEST(ScopeConstruction, ClientFunctionsAreInheritedButObserversAreNot) {
   EXPECT_STREQ(text, "text");  // lives on in the shared store
 }
 
+TEST(ScopeWrites, ManyVariablesKeepTheirValuesAndChains) {
+  CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);
+  constexpr int kCount = 1000;
+  for (int i = 0; i < kCount; ++i) scope.SetVariable(("v" + std::to_string(i)).c_str(), i);
+  for (int i = 0; i < kCount; i += 7) scope.SetVariable(("v" + std::to_string(i)).c_str(), -i);
+  for (int i = 0; i < kCount; ++i) {
+    int32_t value = 0;
+    ASSERT_TRUE(scope.GetVariable(("v" + std::to_string(i)).c_str(), &value)) << i;
+    EXPECT_EQ(value, i % 7 == 0 ? -i : i) << i;
+  }
+  int records = 0;
+  for (int bucket = 0; bucket < CExpressionScope::kBucketCount; ++bucket) {
+    for (const Variable* v = scope.GetBucket(bucket); v != nullptr; v = v->next) {
+      EXPECT_EQ(
+          CExpressionScope::HashIdentifier(v->name, static_cast<uint32_t>(std::strlen(v->name))),
+          bucket);
+      ++records;
+    }
+  }
+  EXPECT_EQ(records, kCount);
+}
+
 TEST(ScopeStringStore, BlocksHoldTextsAtFixedAddresses) {
   CStringScope store;
   const std::string fits(3899, 'a');
