@@ -1,5 +1,7 @@
 #include "support/platform_fixture.h"
 
+#include <stdexcept>
+
 namespace velto::platform::testing {
 namespace {
 
@@ -163,6 +165,20 @@ TEST_F(ModalLoop, QueueErrorsAndDroppedEvents) {
   EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 0u);
   EXPECT_EQ(LiveEventCount(), 0u);
   EXPECT_EQ(RunAppModalLoopForWindow(doomed), errInvalidWindowRef);
+}
+
+TEST_F(ModalLoop, AnExceptionLeavesNoLoopOrEventBehind) {
+  WindowRef window = NewWindow();
+  auto thrower = [](EventHandlerCallRef, EventRef, void*) -> OSStatus {
+    throw std::runtime_error("handler");
+  };
+  InstallEventHandler(GetWindowEventTarget(window), thrower, 1, &kCommand, nullptr, nullptr);
+  Post(GetWindowEventTarget(window), 1);
+  EXPECT_THROW(RunAppModalLoopForWindow(window), std::runtime_error);
+  EXPECT_EQ(ModalLoopDepth(), 0u);
+  EXPECT_FALSE(InspectWindow(window).modal);
+  EXPECT_EQ(LiveEventCount(), 0u);
+  EXPECT_EQ(QuitAppModalLoopForWindow(window), errWindowNotModal);
 }
 
 TEST_F(ModalLoop, DisposingTheLoopsWindowEndsTheLoop) {

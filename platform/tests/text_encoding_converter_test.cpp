@@ -154,3 +154,33 @@ TEST_F(TextEncodingConverter, CreateTextEncodingKeepsTheBase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextEncodingConverterReuse, ConvertersMadeAgainAndAgainStayIndependent) {
+  // More live converters than are ever kept for reuse, disposed of in a mixed order.
+  std::vector<UnicodeToTextInfo> infos(12, nullptr);
+  for (UnicodeToTextInfo& info : infos) {
+    ASSERT_EQ(CreateUnicodeToTextInfoByEncoding(kTextEncodingMacJapanese, &info), noErr);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < infos.size(); i += 2) {
+      DisposeUnicodeToTextInfo(&infos[i]);
+      ASSERT_EQ(CreateUnicodeToTextInfoByEncoding(kTextEncodingMacJapanese, &infos[i]), noErr);
+    }
+    for (UnicodeToTextInfo info : infos) {
+      const UniChar text[] = {0x65E5, 'a'};
+      char out[8];
+      ByteCount read = 0, written = 0;
+      EXPECT_EQ(ConvertFromUnicodeToText(info, sizeof text, text, 0, 0, nullptr, nullptr, nullptr,
+                                         sizeof out, &read, &written, out),
+                noErr);
+      EXPECT_EQ(std::string(out, written),
+                "\x93\xfa"
+                "a");
+    }
+  }
+  for (UnicodeToTextInfo& info : infos) DisposeUnicodeToTextInfo(&info);
+}
+
+}  // namespace

@@ -66,9 +66,38 @@ const unsigned short* Dictionary::FindQuoteMark(const unsigned short* text) {
   return nullptr;
 }
 
-const DictionaryEntry* Dictionary::FindEntry(const unsigned char* key, unsigned long length) const {
-  const ByteRunKey probe(key, length, false);
-  return static_cast<const DictionaryEntry*>(Find(probe));
+const DictionaryEntry* HashTable<ByteRunKey, DictionaryEntry>::FindEntry(
+    const unsigned char* key, unsigned long length) const {
+  if (length > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+  return fIndex.Find(key, static_cast<std::uint32_t>(length));
+}
+
+void HashTable<ByteRunKey, DictionaryEntry>::Insert(HashItem* item) {
+  HashTableGeneric::Insert(item);
+  // At the head of its chain, the new entry is the one found for its key.
+  fIndex.Set(static_cast<DictionaryEntry*>(item));
+}
+
+HashItem* HashTable<ByteRunKey, DictionaryEntry>::Remove(const HashItem& probe) {
+  const auto& key = static_cast<const ByteRunKey&>(probe);
+  DictionaryEntry* entry = fIndex.Find(key.GetBytes(), key.GetLength());
+  if (entry == nullptr) return nullptr;
+  const unsigned long bucket = entry->Hash(kBucketCount) % kBucketCount;
+  HashItem** slot = HeadSlot(bucket);
+  while (*slot != entry) slot = (*slot)->NextSlot();
+  *slot = entry->GetNext();
+  entry->SetNext(nullptr);
+  fIndex.Erase(key.GetBytes(), key.GetLength());
+  if (fHasEqualKeys) {
+    // An older entry with the same key, behind the removed one, is found from now on.
+    for (HashItem* item = Head(bucket); item != nullptr; item = item->GetNext()) {
+      if (*item == probe) {
+        fIndex.Set(static_cast<DictionaryEntry*>(item));
+        break;
+      }
+    }
+  }
+  return entry;
 }
 
 bool Dictionary::HasKey(const char* literal, const korvan::EncodingInfo*) const {

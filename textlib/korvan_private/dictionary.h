@@ -6,6 +6,7 @@
 #include "korvan/encoding_info.h"
 #include "korvan_private/dictionary_entry.h"
 #include "korvan_private/hash_table.h"
+#include "korvan_private/key_index.h"
 #include "korvan_private/zstring.h"
 
 #include <iosfwd>
@@ -28,11 +29,22 @@ class HashTable<ByteRunKey, DictionaryEntry> : public HashTableGeneric {
   // Stream: the table from the current position to the end of the stream.
   int Read(std::istream& in, char major, char minor, char valuesFlag);
 
+  void Insert(HashItem* item) override;
+  HashItem* Remove(const HashItem& probe) override;
+  // The entry a chain walk of the key's bucket would find first, through the key index.
+  const DictionaryEntry* FindEntry(const unsigned char* key, unsigned long length) const;
+
  private:
   int read_ver15(const unsigned char* start, const unsigned char* end, char valuesFlag);
   int read_ver10(const unsigned char* start, const unsigned char* end, char valuesFlag);
   // Links a new entry after `*tail` in its bucket, in front of the bucket's old entries.
-  static void Link(DictionaryEntry* entry, HashItem**& tail);
+  void Link(DictionaryEntry* entry, HashItem**& tail);
+
+  KeyIndex fIndex;
+  // Each binary read marks its entries, so that among equal keys the first one read stays
+  // in front while every one of them goes in front of the entries held before.
+  std::uint32_t fReadMark = 0;
+  bool fHasEqualKeys = false;
 };
 
 class Dictionary : public HashTable<ByteRunKey, DictionaryEntry> {
@@ -54,8 +66,6 @@ class Dictionary : public HashTable<ByteRunKey, DictionaryEntry> {
   ZString Lookup(const char* literal, const korvan::EncodingInfo* encoding) const;
   static ZString Lookup(const char* literal, unsigned long id,
                         const korvan::EncodingInfo* encoding);
-  // The entry stored under the key, in this dictionary only.
-  const DictionaryEntry* FindEntry(const unsigned char* key, unsigned long length) const;
 
   static bool ParseLiteral(const char* literal, const char*& key, unsigned long& keyLength,
                            const char*& defaultText, unsigned long& defaultLength);

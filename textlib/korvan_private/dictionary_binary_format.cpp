@@ -10,6 +10,7 @@
 #include "korvan_private/dictionary_reader.h"
 #include "korvan_private/unicode_util.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <memory>
@@ -102,6 +103,10 @@ void HashTable<ByteRunKey, DictionaryEntry>::Link(DictionaryEntry* entry, HashIt
   entry->SetNext(*tail);
   *tail = entry;
   tail = entry->NextSlot();
+  entry->SetReadMark(fReadMark);
+  const DictionaryEntry* found = fIndex.Find(entry->GetBytes(), entry->GetLength());
+  if (found != nullptr) fHasEqualKeys = true;
+  if (found == nullptr || found->GetReadMark() != fReadMark) fIndex.Set(entry);
 }
 
 int HashTable<ByteRunKey, DictionaryEntry>::Read(const char* start, const char* end, char major,
@@ -110,6 +115,7 @@ int HashTable<ByteRunKey, DictionaryEntry>::Read(const char* start, const char* 
   const auto* first = reinterpret_cast<const unsigned char*>(start);
   const auto* last = reinterpret_cast<const unsigned char*>(end);
   if (major != 1) return 0;
+  ++fReadMark;
   if (minor == 5) return read_ver15(first, last, valuesFlag);
   if (minor == 0) return read_ver10(first, last, valuesFlag);
   return 0;
@@ -152,6 +158,8 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver15(const unsigned char* star
     previousCount = count;
   }
   TableCursor data(table.At(), end);
+  // Every entry takes at least its two lengths, so the data bounds the count reserved.
+  fIndex.Reserve(NumItems() + std::min<std::uint64_t>(total / 2, data.Left()));
   std::uint32_t index = 0;
   for (std::uint32_t i = 0; i < listed; ++i) {
     const std::uint32_t bucket = ReadBigEndian16(bucketNumbers + 2 * i);
@@ -167,7 +175,7 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver15(const unsigned char* star
       }
       // An entry under a bucket its key does not hash to could never be found.
       if (!KeyBelongsTo(key, keyLength, bucket)) return kMalformed;
-      Link(new DictionaryEntry(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
+      Link(DictionaryEntry::Make(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
     }
   }
   return 0;
@@ -197,7 +205,7 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver10(const unsigned char* star
         return kMalformed;
       }
       if (!KeyBelongsTo(key, keyLength, bucket)) return kMalformed;
-      Link(new DictionaryEntry(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
+      Link(DictionaryEntry::Make(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
       offset += 8ull + keyLength + valueLength;
     }
     // The entries of a row must end exactly where the next row begins.

@@ -71,6 +71,25 @@ DictionaryEntry::DictionaryEntry(const unsigned char* key, unsigned long keyLeng
                                  const UnicodeRun& value)
     : ByteRunKey(key, keyLength, true), fValue(value) {}
 
+DictionaryEntry::DictionaryEntry(BorrowedKey, const unsigned char* key, unsigned long keyLength,
+                                 const UnicodeRun& value)
+    : ByteRunKey(key, keyLength, false), fValue(value) {}
+
+DictionaryEntry* DictionaryEntry::Make(const unsigned char* key, unsigned long keyLength,
+                                       const UnicodeRun& value) {
+  if (key == nullptr) keyLength = 0;
+  if (keyLength > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  void* block = ::operator new(sizeof(DictionaryEntry) + keyLength);
+  unsigned char* ownKey = static_cast<unsigned char*>(block) + sizeof(DictionaryEntry);
+  if (keyLength > 0) std::memcpy(ownKey, key, keyLength);
+  try {
+    return ::new (block) DictionaryEntry(BorrowedKey{}, ownKey, keyLength, value);
+  } catch (...) {
+    ::operator delete(block);
+    throw;
+  }
+}
+
 long DictionaryEntry::Serialize(std::ostream& out, bool binary,
                                 const korvan::EncodingInfo* encoding) const {
   const long key = SerializeKey(out, binary, encoding);

@@ -5,6 +5,7 @@
 #include "korvan_private/hash_table.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvan_private {
@@ -67,8 +68,18 @@ class DictionaryEntry : public ByteRunKey {
                   unsigned long valueBytes);
   // A value that is already converted.
   DictionaryEntry(const unsigned char* key, unsigned long keyLength, const UnicodeRun& value);
+  // The same with the key's copy in the entry's own allocation, so that a lookup that
+  // reaches the entry finds its key bytes beside it.
+  static DictionaryEntry* Make(const unsigned char* key, unsigned long keyLength,
+                               const UnicodeRun& value);
+
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* block) { ::operator delete(block); }
 
   const UnicodeRun& GetValue() const { return fValue; }
+  // The binary read that made the entry (0 for entries from text).
+  std::uint32_t GetReadMark() const { return fReadMark; }
+  void SetReadMark(std::uint32_t mark) { fReadMark = mark; }
 
   long Serialize(std::ostream& out, bool binary,
                  const korvan::EncodingInfo* encoding) const override;
@@ -99,7 +110,12 @@ class DictionaryEntry : public ByteRunKey {
   static const CharEntityReferencePrefix charEntityReferenceCharByCodePoint[];
 
  private:
+  struct BorrowedKey {};
+  DictionaryEntry(BorrowedKey, const unsigned char* key, unsigned long keyLength,
+                  const UnicodeRun& value);
+
   UnicodeRun fValue;
+  std::uint32_t fReadMark = 0;
 };
 
 extern const std::array<unsigned char, 256> hexDigitTab;

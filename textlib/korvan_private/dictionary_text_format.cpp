@@ -109,8 +109,8 @@ void Dictionary::AddEntry(unsigned short* line) {
   // Keys keep the low byte of each unit; the line buffer's own units are reused for them.
   auto* narrow = reinterpret_cast<unsigned char*>(const_cast<unsigned short*>(key));
   for (unsigned long i = 0; i < keyLength; ++i) narrow[i] = static_cast<unsigned char>(key[i]);
-  std::unique_ptr<DictionaryEntry> entry(
-      new DictionaryEntry(narrow, keyLength, value, valueLength));
+  std::unique_ptr<DictionaryEntry> entry(DictionaryEntry::Make(
+      narrow, keyLength, DictionaryEntry::ConvertEscapeSequences(value, valueLength)));
   delete Remove(*entry);
   Insert(entry.release());
 }

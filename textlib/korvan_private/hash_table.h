@@ -51,10 +51,10 @@ class HashTableGeneric {
   virtual ~HashTableGeneric();
 
   // At the head of its bucket; equal items are not looked for.
-  void Insert(HashItem* item);
+  virtual void Insert(HashItem* item);
   HashItem* Find(const HashItem& probe) const;
   // The unlinked item, which the caller then owns, or null.
-  HashItem* Remove(const HashItem& probe);
+  virtual HashItem* Remove(const HashItem& probe);
   unsigned long NumItems() const;
   // A cursor that restarts only after it has run to its end.
   bool HasMoreItem() const;

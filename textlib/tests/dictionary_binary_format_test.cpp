@@ -139,6 +139,30 @@ TEST(DictionaryBinaryFormat, ReadingAddsInFrontOfExistingEntries) {
   EXPECT_EQ(seen, 2);
 }
 
+TEST(DictionaryBinaryFormat, EqualKeysStayInChainOrderThroughReplacements) {
+  // The same key twice in one file: the first one read is found.
+  Dictionary twice;
+  ReadText(twice, u"$$$/a=old\n");
+  std::string table = Header(5, 0) + Be32(1) + Be32(4) + Be32(2) + Be32(10) + Be32(2) + Be32(10) +
+                      Be16(static_cast<std::uint16_t>(korvan_private::ByteRunKey::Hash(
+                          reinterpret_cast<const unsigned char*>("/a"), 2, 1021))) +
+                      "/a" + Utf16BE(u"first") + "/a" + Utf16BE(u"later");
+  Read(twice, table);
+  EXPECT_TRUE(twice.IsValid());
+  EXPECT_EQ(twice.NumKeys(), 3u);
+  EXPECT_EQ(Value(twice, "/a"), u"first");
+  // A text line replaces the entry found, and the others come forward one by one.
+  ReadText(twice, u"$$$/a=text\n");
+  EXPECT_EQ(twice.NumKeys(), 3u);
+  EXPECT_EQ(Value(twice, "/a"), u"text");
+  delete twice.Remove(
+      korvan_private::ByteRunKey(reinterpret_cast<const unsigned char*>("/a"), 2, false));
+  EXPECT_EQ(Value(twice, "/a"), u"later");
+  delete twice.Remove(
+      korvan_private::ByteRunKey(reinterpret_cast<const unsigned char*>("/a"), 2, false));
+  EXPECT_EQ(Value(twice, "/a"), u"old");
+}
+
 TEST(DictionaryBinaryFormat, Version10) {
   // Two rows and the end row; offsets from an arbitrary base of 1000.
   const std::string a = Be32(2) + "/a" + Be32(2) + Utf16BE(u"x");

@@ -63,7 +63,7 @@ TEST(DictionaryTextFormat, LineEnds) {
 
 TEST(DictionaryTextFormat, ZeroUnitEndsTheData) {
   Dictionary d;
-  Read(d, NativeBytes(std::u16string(u"\ufeff$$$/a=x\n\0$$$/b=y\n", 20)));
+  Read(d, NativeBytes(std::u16string(u"\ufeff$$$/a=x\n\0$$$/b=y\n", 18)));
   EXPECT_EQ(d.NumKeys(), 1u);
 }
 

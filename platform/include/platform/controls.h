@@ -186,21 +186,19 @@ struct ControlEditTextSelectionRec {
   SInt16 selEnd;
 };
 
-enum : OSStatus {
-  errUnknownControl = -30584,
-  errCouldntSetFocus = -30585,
-  errNoRootControl = -30586,
-  errRootAlreadyExists = -30587,
-  errInvalidPartCode = -30588,
-  errControlIsNotEmbedder = -30590,
-  errDataNotSupported = -30581,
-  errDataSizeMismatch = -30591,
-  errControlHiddenOrDisabled = -30592,
-  errCantEmbedIntoSelf = -30594,
-  errCantEmbedRoot = -30595,
-  controlPropertyInvalid = -5603,
-  controlPropertyNotFoundErr = -5604,
-};
+inline constexpr OSStatus errUnknownControl = -30584;
+inline constexpr OSStatus errCouldntSetFocus = -30585;
+inline constexpr OSStatus errNoRootControl = -30586;
+inline constexpr OSStatus errRootAlreadyExists = -30587;
+inline constexpr OSStatus errInvalidPartCode = -30588;
+inline constexpr OSStatus errControlIsNotEmbedder = -30590;
+inline constexpr OSStatus errDataNotSupported = -30581;
+inline constexpr OSStatus errDataSizeMismatch = -30591;
+inline constexpr OSStatus errControlHiddenOrDisabled = -30592;
+inline constexpr OSStatus errCantEmbedIntoSelf = -30594;
+inline constexpr OSStatus errCantEmbedRoot = -30595;
+inline constexpr OSStatus controlPropertyInvalid = -5603;
+inline constexpr OSStatus controlPropertyNotFoundErr = -5604;
 
 // Creation. Every control is made in the window's content view with its frame as given;
 // embedding moves it into another control keeping the frame numbers (relative to the embedder).
@@ -245,6 +243,11 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect* boundsRect, UInt32 
                                ControlRef* outControl);
 // Disposes of the control and everything embedded in it.
 void DisposeControl(ControlRef control);
+
+// A value of the client's, as wide as a pointer.
+using SRefCon = void*;
+void SetControlReference(ControlRef control, SRefCon data);
+SRefCon GetControlReference(ControlRef control);
 
 OSStatus GetControlKind(ControlRef control, ControlKind* outKind);
 WindowRef GetControlOwner(ControlRef control);

@@ -201,25 +201,23 @@ enum : EventModifiers {
   controlKey = 1u << 12,
 };
 
-enum : OSStatus {
-  eventAlreadyPostedErr = -9860,
-  eventTargetBusyErr = -9861,
-  eventClassInvalidErr = -9862,
-  eventClassIncorrectErr = -9864,
-  eventHandlerAlreadyInstalledErr = -9866,
-  eventInternalErr = -9868,
-  eventKindIncorrectErr = -9869,
-  eventParameterNotFoundErr = -9870,
-  eventNotHandledErr = -9874,
-  eventLoopTimedOutErr = -9875,
-  eventLoopQuitErr = -9876,
-  eventNotInQueueErr = -9877,
-  errAECoercionFail = -1700,
-  // A parameter buffer smaller than the stored value: nothing is written.
-  kPlatformBufferTooSmallErr = -29001,
-  // The modal loop found its queue empty and nobody left to act: it returns instead of blocking.
-  kPlatformNoMoreInputErr = -29000,
-};
+inline constexpr OSStatus eventAlreadyPostedErr = -9860;
+inline constexpr OSStatus eventTargetBusyErr = -9861;
+inline constexpr OSStatus eventClassInvalidErr = -9862;
+inline constexpr OSStatus eventClassIncorrectErr = -9864;
+inline constexpr OSStatus eventHandlerAlreadyInstalledErr = -9866;
+inline constexpr OSStatus eventInternalErr = -9868;
+inline constexpr OSStatus eventKindIncorrectErr = -9869;
+inline constexpr OSStatus eventParameterNotFoundErr = -9870;
+inline constexpr OSStatus eventNotHandledErr = -9874;
+inline constexpr OSStatus eventLoopTimedOutErr = -9875;
+inline constexpr OSStatus eventLoopQuitErr = -9876;
+inline constexpr OSStatus eventNotInQueueErr = -9877;
+inline constexpr OSStatus errAECoercionFail = -1700;
+// A parameter buffer smaller than the stored value: nothing is written.
+inline constexpr OSStatus kPlatformBufferTooSmallErr = -29001;
+// The modal loop found its queue empty and nobody left to act: it returns instead of blocking.
+inline constexpr OSStatus kPlatformNoMoreInputErr = -29000;
 
 // Event records.
 OSStatus CreateEvent(CFAllocatorRef inAllocator, UInt32 inClassID, UInt32 inKind, EventTime inWhen,

@@ -14,6 +14,7 @@
 #include "platform/drawing.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/host_lookup.h"
 #include "platform/keychain.h"
 #include "platform/proxy_settings.h"

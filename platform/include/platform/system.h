@@ -13,7 +13,7 @@ using DialogRef = struct OpaqueDialogPtr*;
 using ModalFilterUPP = Boolean (*)(DialogRef, EventRef, DialogItemIndex*);
 
 enum : OSType { gestaltSystemVersion = FourCC("sysv") };
-enum : OSErr { gestaltUndefSelectorErr = -5551 };
+inline constexpr OSErr gestaltUndefSelectorErr = -5551;
 
 // The system version is configurable for tests (0x1039 unless set).
 OSErr Gestalt(OSType selector, SInt32* response);

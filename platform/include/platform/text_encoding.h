@@ -99,6 +99,45 @@ OSStatus ConvertFromTextToUnicode(TextToUnicodeInfo info, ByteCount iSourceLen,
                                   ByteCount iOutputBufLen, ByteCount* oSourceRead,
                                   ByteCount* oUnicodeLen, UniChar* oUnicodeStr);
 
+// The Text Encoding Converter: converters between native-order UTF-16
+// (kTextEncodingUnicodeDefault) and an 8-bit or double-byte encoding, in either direction.
+struct OpaqueTECObjectRef;
+using TECObjectRef = OpaqueTECObjectRef*;
+using ConstTextPtr = const UInt8*;
+using TextPtr = UInt8*;
+using LangCode = SInt16;
+using RegionCode = SInt16;
+
+enum : SInt16 {
+  kTextScriptDontCare = -128,
+  kTextLanguageDontCare = -128,
+  kTextRegionDontCare = -128,
+};
+
+// The text encoding of a script: the application's encoding for smSystemScript,
+// smCurrentScript, kTextScriptDontCare and the application encoding's own script, else the
+// script's Mac encoding. Language, region and font name do not change the answer here.
+// kTextUnsupportedEncodingErr for a script the platform has no encoding for.
+OSStatus UpgradeScriptInfoToTextEncoding(ScriptCode iTextScriptID, LangCode iTextLanguageID,
+                                         RegionCode iRegionID, ConstStr255Param iTextFontname,
+                                         TextEncoding* oEncoding);
+
+// kTECNoConversionPathErr unless exactly one side is Unicode and the platform can convert the
+// other; paramErr for a null out pointer.
+OSStatus TECCreateConverter(TECObjectRef* newEncodingConverter, TextEncoding inputEncoding,
+                            TextEncoding outputEncoding);
+// Converts as much as fits, whole characters only: noErr when everything was converted,
+// kTECOutputBufferFullStatus when the output filled first, kTECUnmappableElementErr (to text)
+// or kTextMalformedInputErr (to Unicode) at a character that cannot be converted; the counts
+// tell how far it got.
+OSStatus TECConvertText(TECObjectRef encodingConverter, ConstTextPtr inputBuffer,
+                        ByteCount inputBufferLength, ByteCount* actualInputLength,
+                        TextPtr outputBuffer, ByteCount outputBufferLength,
+                        ByteCount* actualOutputLength);
+// Every conversion starts from the initial state, so there is no context to clear.
+OSStatus TECClearConverterContextInfo(TECObjectRef encodingConverter);
+OSStatus TECDisposeConverter(TECObjectRef newEncodingConverter);
+
 // Whether the byte at textOffset is a single byte, the first or the last byte of a two-byte
 // character in the given script, judged from the bytes before it in textBuf.
 // smSystemScript and smCurrentScript stand for the script of the application encoding.

@@ -63,14 +63,12 @@ struct RGBColor {
 };
 
 // Status codes shared by several areas. An area's own codes live in its own header.
-enum : OSStatus {
-  noErr = 0,
-  paramErr = -50,
-  memFullErr = -108,
-  fnfErr = -43,
-  ioErr = -36,
-  eofErr = -39,
-  fnOpnErr = -38,
-  permErr = -54,
-  unimpErr = -4,
-};
+inline constexpr OSStatus noErr = 0;
+inline constexpr OSStatus paramErr = -50;
+inline constexpr OSStatus memFullErr = -108;
+inline constexpr OSStatus fnfErr = -43;
+inline constexpr OSStatus ioErr = -36;
+inline constexpr OSStatus eofErr = -39;
+inline constexpr OSStatus fnOpnErr = -38;
+inline constexpr OSStatus permErr = -54;
+inline constexpr OSStatus unimpErr = -4;

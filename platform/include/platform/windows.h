@@ -38,10 +38,8 @@ enum : WindowRegionCode {
   kWindowContentRgn = 33,
 };
 
-enum : OSStatus {
-  errInvalidWindowRef = -5600,
-  errWindowNotModal = -5606,
-};
+inline constexpr OSStatus errInvalidWindowRef = -5600;
+inline constexpr OSStatus errWindowNotModal = -5606;
 
 struct HIViewID {
   OSType signature;
@@ -76,6 +74,8 @@ OSStatus ActivateWindow(WindowRef inWindow, Boolean inActivate);
 Boolean IsWindowActive(WindowRef inWindow);
 OSStatus SetUserFocusWindow(WindowRef inWindow);
 WindowRef GetUserFocusWindow();
+// Marks part of the window's content (window coordinates) for redrawing; counted.
+OSStatus InvalWindowRect(WindowRef window, const Rect* bounds);
 OSStatus SetThemeWindowBackground(WindowRef inWindow, ThemeBrush inBrush, Boolean inUpdate);
 
 // Views: the root view of a window holds the content view, in which controls are made.

@@ -173,6 +173,14 @@ void DisposeControl(ControlRef control) {
   delete control;
 }
 
+void SetControlReference(ControlRef control, SRefCon data) {
+  if (IsLiveControl(control)) control->reference = data;
+}
+
+SRefCon GetControlReference(ControlRef control) {
+  return IsLiveControl(control) ? control->reference : nullptr;
+}
+
 OSStatus GetControlKind(ControlRef control, ControlKind* outKind) {
   if (!IsLiveControl(control)) return errUnknownControl;
   if (!outKind) return paramErr;

@@ -1,5 +1,6 @@
 // Control data tags. Fixed-size tags need a buffer of exactly their size; the 8-bit text tag
 // copies what fits and reports the whole length, so callers can size a second read.
+#include "controls/application_text.h"
 #include "controls/cf_text.h"
 #include "windows/window_internal.h"
 
@@ -15,18 +16,6 @@ bool IsTextKind(ControlRef control) {
 
 bool IsEdit(ControlRef control) {
   return control->kind.kind == kControlKindEditUnicodeText;
-}
-
-// The 8-bit form of a text: characters outside Latin-1 become '?'.
-std::string ToBytes(const std::u16string& text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (char16_t unit : text) bytes.push_back(unit < 0x100 ? static_cast<char>(unit) : '?');
-  return bytes;
-}
-
-std::u16string FromBytes(const unsigned char* bytes, size_t size) {
-  return std::u16string(bytes, bytes + size);
 }
 
 template <typename T>
@@ -68,7 +57,8 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
   switch (tag) {
     case kControlEditTextTextTag: {
       if (size > 0 && !data) return paramErr;
-      control->text->SetText(FromBytes(static_cast<const unsigned char*>(data), size));
+      control->text->SetText(
+          FromApplicationText(static_cast<const unsigned char*>(data), static_cast<size_t>(size)));
       TextChanged(control);
       return noErr;
     }
@@ -118,7 +108,7 @@ OSStatus GetData(ControlRef control, ResType tag, Size bufferSize, void* buffer,
   if (!IsTextKind(control)) return errDataNotSupported;
   switch (tag) {
     case kControlEditTextTextTag: {
-      const std::string bytes = ToBytes(control->text->Text());
+      const std::string bytes = ToApplicationText(control->text->Text());
       if (actualSize) *actualSize = static_cast<Size>(bytes.size());
       if (buffer && bufferSize > 0) {
         std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<size_t>(bufferSize)));

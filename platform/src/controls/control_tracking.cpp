@@ -78,6 +78,12 @@ SInt32 ValueAfterClick(ControlRef control, ControlPartCode part, const SInt32* d
   }
 }
 
+// Text fields and lists are clicked into, not pressed: they send no command.
+bool SendsCommands(ControlRef control) {
+  return control->kind.kind != kControlKindEditUnicodeText &&
+         control->kind.kind != kControlKindDataBrowser;
+}
+
 void SendHit(ControlRef control, ControlPartCode part, UInt32 modifiers) {
   EventRef event = MakeEvent(kEventClassControl, kEventControlHit);
   SetParam(event, kEventParamDirectObject, typeControlRef, control);
@@ -136,7 +142,7 @@ OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
   if (!IsLiveControl(control)) return noErr;
   SendHit(control, part, modifiers);
   if (!IsLiveControl(control)) return noErr;
-  if (control->commandID != 0) SendCommand(control, modifiers);
+  if (control->commandID != 0 && SendsCommands(control)) SendCommand(control, modifiers);
   if (outPart) *outPart = part;
   return noErr;
 }

@@ -20,6 +20,20 @@ void RecordDrawOp(CGContextRef context, DrawOp op) {
   if (context) context->ops.push_back(std::move(op));
 }
 
+namespace {
+CGContextRef gCurrent = nullptr;
+}
+
+CurrentDrawing::CurrentDrawing(CGContextRef context) : previous_(gCurrent) {
+  gCurrent = context;
+}
+CurrentDrawing::~CurrentDrawing() {
+  gCurrent = previous_;
+}
+CGContextRef CurrentDrawing::Context() {
+  return gCurrent;
+}
+
 }  // namespace velto::platform
 
 namespace {

@@ -184,8 +184,12 @@ OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget) {
   if (!velto::platform::IsLiveEvent(inEvent)) return paramErr;
   auto target = Lock(inTarget);
   if (!target) return paramErr;
-  // The event stays alive for the whole dispatch even if a handler releases it.
-  RetainEvent(inEvent);
+  // The event stays alive for the whole dispatch even if a handler releases it, and is let go
+  // even when a handler throws.
+  struct Hold {
+    EventRef event;
+    ~Hold() { ReleaseEvent(event); }
+  } hold{RetainEvent(inEvent)};
   OpaqueEventHandlerCallRef call;
   for (size_t depth = 0; target && depth < velto::platform::kMaxPropagationDepth; ++depth) {
     for (auto handler = target->handlers.rbegin(); handler != target->handlers.rend(); ++handler) {
@@ -194,7 +198,5 @@ OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget) {
     call.steps.push_back({target, nullptr});
     target = target->parent ? Lock(target->parent()) : nullptr;
   }
-  OSStatus status = velto::platform::RunSteps(call, 0, inEvent);
-  ReleaseEvent(inEvent);
-  return status;
+  return velto::platform::RunSteps(call, 0, inEvent);
 }

@@ -4,6 +4,7 @@
 #include "events/event_internal.h"
 #include "windows/window_internal.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace velto::platform {
@@ -35,8 +36,9 @@ OpaqueEventQueueRef* const kMainQueue = reinterpret_cast<OpaqueEventQueueRef*>(&
 
 void Dispatch(EventRef event) {
   EventTargetRef target = nullptr;
+  // Without a post target an event goes where keys go: the user focus window's focus.
   if (GetParam(event, kEventParamPostTarget, typeEventTargetRef, &target) != noErr) {
-    target = GetApplicationEventTarget();
+    target = UserFocusTarget();
   }
   // An event posted to a window or control disposed of since is dropped.
   if (IsLiveEventTarget(target)) SendEventToEventTarget(event, target);
@@ -48,8 +50,11 @@ bool TakeQueuedEvent() {
   EventRef event = queue.front();
   queue.pop_front();
   event->queued = false;
+  struct Release {
+    EventRef event;
+    ~Release() { ReleaseEvent(event); }
+  } release{event};
   Dispatch(event);
-  ReleaseEvent(event);
   return true;
 }
 
@@ -147,6 +152,17 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow) {
   velto::platform::ModalFrame frame{inWindow};
   state.loops.push_back(&frame);
   velto::platform::SetWindowModal(inWindow, true);
+  // The frame leaves the list however the loop ends, an exception from an agent included.
+  struct Leave {
+    velto::platform::EventState& state;
+    velto::platform::ModalFrame* frame;
+    WindowRef window;
+    ~Leave() {
+      auto& loops = state.loops;
+      loops.erase(std::remove(loops.begin(), loops.end(), frame), loops.end());
+      if (velto::platform::IsLiveWindow(window)) velto::platform::SetWindowModal(window, false);
+    }
+  } leave{state, &frame, inWindow};
   OSStatus result = noErr;
   for (unsigned long iteration = 0;; ++iteration) {
     if (frame.quit) break;
@@ -168,8 +184,6 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow) {
     result = kPlatformNoMoreInputErr;
     break;
   }
-  state.loops.erase(std::find(state.loops.begin(), state.loops.end(), &frame));
-  if (velto::platform::IsLiveWindow(inWindow)) velto::platform::SetWindowModal(inWindow, false);
   return result;
 }
 

@@ -8,7 +8,8 @@
 namespace velto::platform {
 
 InternetPassword::~InternetPassword() {
-  if (!password.empty()) explicit_bzero(password.data(), password.size());
+  // The whole buffer: a string that was moved from may still hold the text past its length.
+  password.assign(password.capacity(), '\0');
 }
 
 class KeychainSearchObject final : public CFObject {

@@ -34,6 +34,7 @@ constexpr std::size_t kFrameHeader = 1 + sizeof(std::uint32_t);
 // Exit codes of the child, for the diagnostics of an aborted run.
 constexpr int kExitFatal = 70;
 constexpr int kExitNoHeap = 71;
+constexpr int kResultFd = 3;
 
 // The interpreter's heap is counted so that a script that grows without end fails inside the
 // interpreter (a RangeError) instead of taking the machine's memory.
@@ -163,6 +164,14 @@ void PrepareGlobals(duk_context* ctx, const ScriptHostObject* hostObject) {
 
 [[noreturn]] void RunChild(int fd, const std::string& source, const ScriptHostObject* hostObject,
                            const ScriptSandboxLimits& limits) {
+  // The child keeps the standard streams and its result pipe, nothing of the parent's sockets
+  // and files.
+  if (fd != kResultFd) {
+    if (dup2(fd, kResultFd) < 0) _exit(kExitNoHeap);
+    close(fd);
+    fd = kResultFd;
+  }
+  close_range(kResultFd + 1, ~0U, 0);
   auto cpu = static_cast<rlim_t>(std::max(1.0, std::ceil(limits.cpuSeconds)));
   struct rlimit cpuLimit;
   cpuLimit.rlim_cur = cpu;

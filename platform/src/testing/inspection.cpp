@@ -1,13 +1,11 @@
 // Inspection of live windows and controls, and the reset between tests.
 #include "controls/cf_text.h"
+#include "fonts/font_catalogue.h"
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
 #include "platform/testing/system_testing.h"
+#include "platform/testing/text_encoding.h"
 #include "windows/window_internal.h"
-
-namespace velto::platform {
-void ResetFonts();
-}
 
 namespace velto::platform::testing {
 namespace {
@@ -30,6 +28,14 @@ ControlInfo Describe(ControlRef control) {
   info.enabled = IsControlEnabled(control);
   info.focused = IsLiveWindow(control->window) && control->window->focus == control;
   info.font = control->fontStyle;
+  const ControlFontStyleRec& style = control->fontStyle;
+  auto uses = [&](SInt16 mask) { return (style.flags & mask) != 0; };
+  info.resolvedFont.font = uses(kControlUseFontMask) ? style.font : SInt16{0};
+  info.resolvedFont.size = uses(kControlUseSizeMask) ? style.size : SInt16{0};
+  info.resolvedFont.style = uses(kControlUseFaceMask) ? style.style : SInt16{0};
+  info.resolvedFont.just = uses(kControlUseJustMask) ? style.just : SInt16{0};
+  info.resolvedFont.hasForeColor = uses(kControlUseForeColorMask);
+  if (info.resolvedFont.hasForeColor) info.resolvedFont.foreColor = style.foreColor;
   info.commandID = control->commandID;
   info.id = control->id;
   info.features = control->features;
@@ -60,6 +66,7 @@ WindowInfo InspectWindow(WindowRef window) {
   info.cancelButton = window->cancelButton;
   info.focus = window->focus;
   info.background = window->background;
+  info.invalidations = window->invalidations;
   if (window->content) info.content = Describe(window->content);
   return info;
 }
@@ -92,7 +99,10 @@ std::vector<DrawOp> DrawView(ControlRef view) {
   EventRef event = MakeEvent(kEventClassControl, kEventControlDraw);
   SetParam(event, kEventParamDirectObject, typeControlRef, view);
   SetParam(event, kEventParamCGContextRef, typeCGContextRef, context);
-  SendEventToEventTarget(event, view->target.get());
+  {
+    CurrentDrawing drawing(context);
+    SendEventToEventTarget(event, view->target.get());
+  }
   ReleaseEvent(event);
   std::vector<DrawOp> ops = DisplayList(context);
   CGContextRelease(context);
@@ -148,6 +158,7 @@ void Reset() {
   ResetSystem();
   ResetFonts();
   ResetClock();
+  ResetTextEncoding();
   Clipboard().clear();
 }
 

@@ -1,4 +1,5 @@
 // The simulated user's clicks, keys, pastes and closes, and the agent of the modal loop.
+#include "controls/application_text.h"
 #include "controls/cf_text.h"
 #include "platform/testing/user.h"
 #include "windows/window_internal.h"
@@ -42,7 +43,12 @@ OSStatus SendKey(WindowRef window, UInt16 keyCode, UniChar charCode, EventModifi
   if (!IsLiveWindow(window)) return errInvalidWindowRef;
   EventRef event = MakeEvent(kEventClassKeyboard, kEventRawKeyDown);
   SetParam(event, kEventParamKeyCode, typeUInt32, UInt32{keyCode});
-  const char macChar = static_cast<char>(charCode < 0x100 ? charCode : '?');
+  // The character code is the key's byte in the application encoding ('?' when it has none).
+  char macChar = static_cast<char>(charCode);
+  if (charCode >= 0x80) {
+    const std::string bytes = ToApplicationText(std::u16string(1, charCode));
+    macChar = bytes.size() == 1 ? bytes[0] : '?';
+  }
   SetParam(event, kEventParamKeyMacCharCodes, typeChar, macChar);
   SetParam(event, kEventParamKeyModifiers, typeUInt32, UInt32{modifiers});
   SetEventParameter(event, kEventParamKeyUnicodes, typeUnicodeText,

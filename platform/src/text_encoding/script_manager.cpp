@@ -9,16 +9,7 @@ namespace {
 
 ScriptCode ResolveScript(ScriptCode script) {
   if (script != smSystemScript && script != smCurrentScript) return script;
-  const TextEncodingBase base = GetTextEncodingBase(GetApplicationTextEncoding());
-  switch (base) {
-    case kTextEncodingMacJapanese:
-    case kTextEncodingMacChineseTrad:
-    case kTextEncodingMacKorean:
-    case kTextEncodingMacChineseSimp:
-      return static_cast<ScriptCode>(base);
-    default:
-      return smRoman;
-  }
+  return velto::platform::ApplicationScript();
 }
 
 }  // namespace

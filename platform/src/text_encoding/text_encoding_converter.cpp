@@ -7,22 +7,79 @@
 #include <iconv.h>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 struct OpaqueUnicodeToTextInfo {
   iconv_t descriptor;
+  const char* to;
+  const char* from;
 };
 
 struct OpaqueTextToUnicodeInfo {
   iconv_t descriptor;
+  const char* to;
+  const char* from;
 };
 
 namespace {
 
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
+// Converters are made and disposed of around every short conversion, and opening an iconv
+// descriptor costs far more than converting a line; disposed descriptors wait here for the
+// next converter between the same two encodings.
+class DescriptorPool {
+ public:
+  ~DescriptorPool() {
+    for (const Idle& idle : fIdle) iconv_close(idle.descriptor);
+  }
+
+  iconv_t Open(const char* to, const char* from) {
+    {
+      std::lock_guard<std::mutex> lock(fMutex);
+      for (std::size_t i = 0; i < fIdle.size(); ++i) {
+        if (fIdle[i].to == to && fIdle[i].from == from) {
+          const iconv_t descriptor = fIdle[i].descriptor;
+          fIdle.erase(fIdle.begin() + static_cast<std::ptrdiff_t>(i));
+          return descriptor;
+        }
+      }
+    }
+    return iconv_open(to, from);
+  }
+
+  void Close(iconv_t descriptor, const char* to, const char* from) {
+    {
+      std::lock_guard<std::mutex> lock(fMutex);
+      if (fIdle.size() < kMaxIdle) {
+        fIdle.push_back({to, from, descriptor});
+        return;
+      }
+    }
+    iconv_close(descriptor);
+  }
+
+ private:
+  static constexpr std::size_t kMaxIdle = 8;
+  struct Idle {
+    std::string to;
+    std::string from;
+    iconv_t descriptor;
+  };
+  std::mutex fMutex;
+  std::vector<Idle> fIdle;
+};
+
+DescriptorPool& Pool() {
+  static DescriptorPool pool;
+  return pool;
+}
+
 iconv_t OpenDescriptor(const char* to, const char* from) {
   if (to == nullptr || from == nullptr) return kNoDescriptor;
-  return iconv_open(to, from);
+  return Pool().Open(to, from);
 }
 
 bool IsHighSurrogate(UniChar unit) {
@@ -99,7 +156,7 @@ Conversion Run(iconv_t descriptor, const char* input, size_t inputLength, char* 
 template <class Info>
 OSStatus DisposeInfo(Info** info) {
   if (info == nullptr || *info == nullptr) return paramErr;
-  iconv_close((*info)->descriptor);
+  Pool().Close((*info)->descriptor, (*info)->to, (*info)->from);
   delete *info;
   *info = nullptr;
   return noErr;
@@ -119,20 +176,22 @@ TextEncodingBase GetTextEncodingBase(TextEncoding encoding) {
 OSStatus CreateUnicodeToTextInfoByEncoding(TextEncoding encoding, UnicodeToTextInfo* info) {
   if (info == nullptr) return paramErr;
   *info = nullptr;
-  iconv_t descriptor = OpenDescriptor(velto::platform::IconvNameOfEncoding(encoding),
-                                      velto::platform::IconvNativeUTF16());
+  const char* to = velto::platform::IconvNameOfEncoding(encoding);
+  const char* from = velto::platform::IconvNativeUTF16();
+  iconv_t descriptor = OpenDescriptor(to, from);
   if (descriptor == kNoDescriptor) return kTextUnsupportedEncodingErr;
-  *info = new OpaqueUnicodeToTextInfo{descriptor};
+  *info = new OpaqueUnicodeToTextInfo{descriptor, to, from};
   return noErr;
 }
 
 OSStatus CreateTextToUnicodeInfoByEncoding(TextEncoding encoding, TextToUnicodeInfo* info) {
   if (info == nullptr) return paramErr;
   *info = nullptr;
-  iconv_t descriptor = OpenDescriptor(velto::platform::IconvNativeUTF16(),
-                                      velto::platform::IconvNameOfEncoding(encoding));
+  const char* to = velto::platform::IconvNativeUTF16();
+  const char* from = velto::platform::IconvNameOfEncoding(encoding);
+  iconv_t descriptor = OpenDescriptor(to, from);
   if (descriptor == kNoDescriptor) return kTextUnsupportedEncodingErr;
-  *info = new OpaqueTextToUnicodeInfo{descriptor};
+  *info = new OpaqueTextToUnicodeInfo{descriptor, to, from};
   return noErr;
 }
 

@@ -54,6 +54,19 @@ bool IsLeadByteOfScript(unsigned char byte, ScriptCode script) {
   }
 }
 
+ScriptCode ApplicationScript() {
+  const TextEncodingBase base = GetTextEncodingBase(gApplicationEncoding);
+  switch (base) {
+    case kTextEncodingMacJapanese:
+    case kTextEncodingMacChineseTrad:
+    case kTextEncodingMacKorean:
+    case kTextEncodingMacChineseSimp:
+      return static_cast<ScriptCode>(base);
+    default:
+      return smRoman;
+  }
+}
+
 namespace testing {
 
 void SetApplicationTextEncoding(TextEncoding encoding) {
@@ -61,6 +74,7 @@ void SetApplicationTextEncoding(TextEncoding encoding) {
 }
 void ResetTextEncoding() {
   gApplicationEncoding = kTextEncodingMacRoman;
+  ResetTECState();
 }
 
 }  // namespace testing

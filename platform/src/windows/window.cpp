@@ -67,6 +67,13 @@ std::vector<WindowRef> LiveWindows() {
   return Windows();
 }
 
+EventTargetRef UserFocusTarget() {
+  WindowRef window = FocusWindow();
+  if (!IsLiveWindow(window)) return GetApplicationEventTarget();
+  if (IsLiveControl(window->focus)) return window->focus->target.get();
+  return window->target.get();
+}
+
 void SetWindowModal(WindowRef window, bool modal) {
   if (!IsLiveWindow(window)) return;
   window->modalDepth += modal ? 1 : -1;
@@ -234,6 +241,13 @@ OSStatus SetUserFocusWindow(WindowRef inWindow) {
 
 WindowRef GetUserFocusWindow() {
   return velto::platform::FocusWindow();
+}
+
+OSStatus InvalWindowRect(WindowRef window, const Rect* bounds) {
+  if (!IsLiveWindow(window)) return errInvalidWindowRef;
+  if (!bounds) return paramErr;
+  ++window->invalidations;
+  return noErr;
 }
 
 OSStatus SetThemeWindowBackground(WindowRef inWindow, ThemeBrush inBrush, Boolean) {

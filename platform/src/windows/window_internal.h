@@ -20,6 +20,7 @@ struct OpaqueControlRef {
   std::vector<ControlRef> children;
   std::shared_ptr<OpaqueEventTargetRef> target;
   UInt32 features = 0;
+  SRefCon reference = nullptr;
 
   Rect frame{};  // relative to the embedder
   CGPoint boundsOrigin{};
@@ -60,6 +61,7 @@ struct OpaqueWindowPtr {
   bool rootCreated = false;
   ThemeBrush background = 0;
   int modalDepth = 0;
+  unsigned long invalidations = 0;
   WindowRef sheetParent = nullptr;
   ControlRef root = nullptr;
   ControlRef content = nullptr;
@@ -72,6 +74,8 @@ struct OpaqueWindowPtr {
 namespace velto::platform {
 
 bool IsLiveWindow(WindowRef window);
+// The focused control of the user focus window, else that window, else the application.
+EventTargetRef UserFocusTarget();
 bool IsLiveControl(ControlRef control);
 void SetWindowModal(WindowRef window, bool modal);
 std::vector<WindowRef> LiveWindows();

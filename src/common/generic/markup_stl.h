@@ -57,6 +57,7 @@ class CMarkupSTL {
     ~PosArray() { Release(); }
     ElemPos& operator[](int i) const { return pSegs[i >> kSegBits][i & kSegMask]; }
     bool Alloc(int nNewSize);
+    void Shrink(int nNewSize);
     void Release();
   };
 

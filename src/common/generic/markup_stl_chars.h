@@ -39,6 +39,15 @@ inline int FindChar(const char* text, int from, int to, char c) {
   return hit ? static_cast<int>(static_cast<const char*>(hit) - text) : -1;
 }
 
+// FindChar for the short distances between and inside the tags of typical markup: a few bytes
+// are looked at directly before the library search takes over.
+inline int FindCharNear(const char* text, int from, int to, char c) {
+  const int nNear = to - from > 16 ? from + 16 : to;
+  for (int i = from; i < nNear; ++i)
+    if (text[i] == c) return i;
+  return nNear < to ? FindChar(text, nNear, to, c) : -1;
+}
+
 // Scans one node of markup at text[n] (Node types of CMarkupSTL); 0 at the end, at an end tag
 // or for an unfinished node. *pnNext is set after the node (left at n for elements).
 int ParseNode(const char* text, int nLength, int n, int* pnNext);

@@ -193,14 +193,17 @@ int CMarkupSTL::x_OpenEmptyParent(int iPosParent, const std::string& strContent)
   const std::string strName = x_GetTagName(iPosParent);
   ElemPos& elem = m_aPos[iPosParent];
   const int nSlash = elem.nStartR - 1;
-  const std::string strInsert = ">" + strContent + "</" + strName;
+  // A tag that ends "//>" would still end "/>": a blank keeps the element open.
+  const std::string strClose = m_strDoc[nSlash - 1] == '/' ? " >" : ">";
+  const std::string strInsert = strClose + strContent + "</" + strName;
   x_DocChange(nSlash, 1, strInsert);
   const int nShift = static_cast<int>(strInsert.size()) - 1;
-  elem.nStartR = nSlash;
-  elem.nEndL = nSlash + 1 + static_cast<int>(strContent.size());
+  const int nContent = nSlash + static_cast<int>(strClose.size());
+  elem.nStartR = nContent - 1;
+  elem.nEndL = nContent + static_cast<int>(strContent.size());
   elem.nEndR += nShift;
   x_Adjust(iPosParent, nShift, true);
-  return nSlash + 1;
+  return nContent;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -587,8 +590,12 @@ bool CMarkupSTL::x_RemoveAttrib(int iPos, const char* szName) {
   TokenPos token(m_strDoc, nStart, nLimit);
   int nNameStart = 0;
   if (!x_FindAttrib(token, szName, true, &nNameStart)) return false;
+  // The blank before the name goes too, unless the next token follows the value directly:
+  // that blank then keeps the next token from running into the one before.
+  const char cAfter = m_strDoc[static_cast<std::size_t>(token.nR) + 2];
+  const bool bNextApart = IsBlank(cAfter) || cAfter == '>' || cAfter == '/' || cAfter == '?';
   int nLeft = nNameStart;
-  if (nLeft > nStart && IsBlank(m_strDoc[nLeft - 1])) --nLeft;
+  if (bNextApart && nLeft > nStart && IsBlank(m_strDoc[nLeft - 1])) --nLeft;
   const int nRemove = token.nR + 2 - nLeft;
   x_DocChange(nLeft, nRemove, std::string());
   if (bNode) {

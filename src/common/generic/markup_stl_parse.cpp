@@ -71,6 +71,22 @@ bool CMarkupSTL::PosArray::Alloc(int nNewSize) {
   return true;
 }
 
+// Gives back the records beyond nNewSize; the last segment kept holds the rest exactly.
+void CMarkupSTL::PosArray::Shrink(int nNewSize) {
+  if (nNewSize < 1 || nNewSize >= nSize) return;
+  const int nLastSeg = (nNewSize - 1) >> kSegBits;
+  const int nOldLastSeg = (nSize - 1) >> kSegBits;
+  for (int nSeg = nLastSeg + 1; nSeg <= nOldLastSeg; ++nSeg) {
+    std::free(pSegs[nSeg]);
+    pSegs[nSeg] = nullptr;
+  }
+  const std::size_t nRecords =
+      static_cast<std::size_t>(nNewSize - (static_cast<long long>(nLastSeg) << kSegBits));
+  void* p = std::realloc(pSegs[nLastSeg], sizeof(ElemPos) * nRecords);
+  if (p) pSegs[nLastSeg] = static_cast<ElemPos*>(p);
+  nSize = nNewSize;
+}
+
 bool CMarkupSTL::x_AllocPosArray(int nNewSize) {
   return m_aPos.Alloc(nNewSize);
 }
@@ -237,7 +253,8 @@ int CMarkupSTL::x_ParseNode(int nStart, int* pnNext) const {
   return ParseNode(m_strDoc.data(), static_cast<int>(m_strDoc.size()), nStart, pnNext);
 }
 
-int CMarkupSTL::x_ParseError(const char* szError, const std::string& strName) {
+__attribute__((noinline, cold)) int CMarkupSTL::x_ParseError(const char* szError,
+                                                             const std::string& strName) {
   std::string strMessage = szError;
   const std::size_t nAt = strMessage.find("%s");
   if (nAt != std::string::npos) strMessage.replace(nAt, 2, strName);
@@ -253,16 +270,28 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
   const int nLen = static_cast<int>(m_strDoc.size());
   // Each open element leaves three ints: the enclosing element's last child and its name.
   std::vector<int>& aStack = m_aParseStack;
-  aStack.clear();
+  std::size_t nTop = 0;
   int iCur = iPosParent;
   int iLast = 0;
   int nNameL = 0;
   int nNameLen = 0;
-  int nCursor = m_aPos[iPosParent].nEndL;
+  // The free position, the capacity and the segment table live in locals, so that stores into
+  // records need not be assumed to change them.
+  struct FreeSync {
+    int& nMember;
+    int nValue;
+    ~FreeSync() { nMember = nValue; }
+  } free{m_iPosFree, m_iPosFree};
+  int nCapacity = m_aPos.nSize;
+  ElemPos** pSegs = m_aPos.pSegs;
+  auto rec = [&pSegs](int i) -> ElemPos& {
+    return pSegs[i >> PosArray::kSegBits][i & PosArray::kSegMask];
+  };
+  int nCursor = rec(iPosParent).nEndL;
   for (;;) {
-    const int nTag = FindChar(s, nCursor, nLen, '<');
+    const int nTag = FindCharNear(s, nCursor, nLen, '<');
     if (nTag < 0) return x_ParseError("Element tag not found", "");
-    if (iCur == iPosParent) m_aPos[iPosParent].nEndL = nTag;
+    if (iCur == iPosParent) rec(iPosParent).nEndL = nTag;
     int n = nTag + 1;
     while (n < nLen && IsBlank(s[n])) ++n;
     if (n >= nLen) return x_ParseError("Abrupt end within tag", "");
@@ -279,12 +308,17 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
     }
     if (c == '/') {
       if (iCur == iPosParent) return 0;
-      const std::string strName(s + nNameL, static_cast<std::size_t>(nNameLen));
       int nGreater = -1;
-      if (n + 1 + nNameLen < nLen && s[n + 1 + nNameLen] == '>' &&
-          std::memcmp(s + n + 1, s + nNameL, static_cast<std::size_t>(nNameLen)) == 0) {
+      // The usual end tag, "</name>", is compared in place; names are short, so a loop beats
+      // a library call.
+      const char* szEnd = s + n + 1;
+      int k = 0;
+      if (n + 1 + nNameLen < nLen && szEnd[nNameLen] == '>')
+        while (k < nNameLen && szEnd[k] == s[nNameL + k]) ++k;
+      if (k == nNameLen && n + 1 + nNameLen < nLen && szEnd[nNameLen] == '>') {
         nGreater = n + 1 + nNameLen;
       } else {
+        const std::string strName(s + nNameL, static_cast<std::size_t>(nNameLen));
         TokenPos token(m_strDoc, nTag + 1, nLen);
         int nCount = 0;
         for (;;) {
@@ -304,28 +338,36 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
           }
         }
       }
-      ElemPos& elem = m_aPos[iCur];
+      ElemPos& elem = rec(iCur);
       elem.nEndL = nTag;
       elem.nEndR = nGreater;
       const int iDone = iCur;
       iCur = elem.iElemParent;
       nCursor = nGreater + 1;
       if (iCur == iPosParent) return iDone;
-      const std::size_t nTop = aStack.size() - 3;
+      nTop -= 3;
       iLast = aStack[nTop];
       nNameL = aStack[nTop + 1];
       nNameLen = aStack[nTop + 2];
-      aStack.resize(nTop);
       continue;
     }
     // A start tag: the name, then the first '>' after it regardless of quotes.
     int nNameEnd = n + 1;
     if (!IsDelimiter(c))
       while (nNameEnd < nLen && !IsDelimiter(s[nNameEnd])) ++nNameEnd;
-    const int nGreater = FindChar(s, nNameEnd, nLen, '>');
+    const int nGreater = FindCharNear(s, nNameEnd, nLen, '>');
     if (nGreater < 0) return x_ParseError("End of tag not found", "");
-    const int iNew = x_GetFreePos();
-    ElemPos& elem = m_aPos[iNew];
+    int iNew;
+    if (free.nValue < nCapacity) {
+      iNew = free.nValue++;
+    } else {
+      m_iPosFree = free.nValue;
+      iNew = x_GetFreePos();
+      free.nValue = m_iPosFree;
+      nCapacity = m_aPos.nSize;
+      pSegs = m_aPos.pSegs;
+    }
+    ElemPos& elem = rec(iNew);
     elem.nStartL = nTag;
     elem.nStartR = nGreater;
     elem.iElemParent = iCur;
@@ -333,9 +375,9 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
     elem.iElemNext = 0;
     if (iCur != iPosParent) {
       if (iLast)
-        m_aPos[iLast].iElemNext = iNew;
+        rec(iLast).iElemNext = iNew;
       else
-        m_aPos[iCur].iElemChild = iNew;
+        rec(iCur).iElemChild = iNew;
     }
     iLast = iNew;
     nCursor = nGreater + 1;
@@ -345,9 +387,11 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
       if (iCur == iPosParent) return iNew;
       continue;
     }
-    aStack.push_back(iLast);
-    aStack.push_back(nNameL);
-    aStack.push_back(nNameLen);
+    if (nTop + 3 > aStack.size()) aStack.resize(aStack.size() * 2 + 48);
+    aStack[nTop] = iLast;
+    aStack[nTop + 1] = nNameL;
+    aStack[nTop + 2] = nNameLen;
+    nTop += 3;
     iCur = iNew;
     iLast = 0;
     nNameL = n;
@@ -376,6 +420,9 @@ bool CMarkupSTL::x_ParseDoc() {
   }
   m_aParseStack.clear();
   m_aParseStack.shrink_to_fit();
+  // The first guess of the capacity is generous for documents of large elements; what the
+  // parse did not use goes back (edits grow it again by half at a time).
+  if (m_aPos.nSize > m_iPosFree + m_iPosFree / 8 + 8) m_aPos.Shrink(m_iPosFree + 8);
   ResetPositions();
   if (!m_strResult.empty())
     m_strResult = strResult.empty() ? m_strResult : strResult + ", " + m_strResult;

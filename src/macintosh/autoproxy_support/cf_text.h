@@ -13,5 +13,7 @@ namespace velto::jep {
 std::optional<std::string> CopyUTF8(CFStringRef string);
 // A new string from strict UTF-8, or null.
 CFStringRef CreateStringFromUTF8(std::string_view utf8);
+// A new string from zero-terminated Mac OS Roman text, or null.
+CFStringRef CreateStringFromMacRoman(const char* text);
 
 }  // namespace velto::jep

@@ -48,6 +48,10 @@ bool ReadHttpsProxy(CFDictionaryRef settings, char* host, std::size_t hostSize, 
   if (!CFStringGetCString(name, host, static_cast<CFIndex>(hostSize), kCFStringEncodingASCII)) {
     return false;
   }
+  // Blanks and control characters make no host name (and would break the log record).
+  for (const char* c = host; *c != '\0'; ++c) {
+    if (*c <= ' ' || *c == 0x7F) return false;
+  }
   std::optional<int> number = IntValue(settings, kSCPropNetProxiesHTTPSPort);
   if (!number || *number < 1 || *number > 65535) return false;
   *port = *number;
@@ -74,11 +78,7 @@ bool HandleAutoProxy(CFStringRef scriptURL, const char* targetURL, char* host, s
     LogFailure(kFunction, __LINE__);
     return false;
   }
-  // URLs are ASCII, which Mac OS Roman contains, so ASCII serves where Roman is not available.
-  CFStringEncoding roman = CFStringIsEncodingAvailable(kCFStringEncodingMacRoman)
-                               ? kCFStringEncodingMacRoman
-                               : kCFStringEncodingASCII;
-  CFStringRef target = CFStringCreateWithCString(nullptr, targetURL, roman);
+  CFStringRef target = CreateStringFromMacRoman(targetURL);
   if (target == nullptr) {
     LogFailure(kFunction, __LINE__);
     return false;

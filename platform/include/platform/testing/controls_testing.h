@@ -33,6 +33,15 @@ struct ControlInfo {
   ControlID id{};
   UInt32 features = 0;
   std::vector<std::string> tabs;
+  // The font the control's style record asks for: only the fields its flags name count.
+  struct Font {
+    SInt16 font = 0;  // 0: the system font
+    SInt16 size = 0;  // 0: the font's own size
+    SInt16 style = 0;
+    SInt16 just = 0;
+    bool hasForeColor = false;
+    RGBColor foreColor{};
+  } resolvedFont;
   std::vector<ControlInfo> children;
 };
 
@@ -50,7 +59,8 @@ struct WindowInfo {
   ControlRef cancelButton = nullptr;
   ControlRef focus = nullptr;
   ThemeBrush background = 0;
-  ControlInfo content;  // the content view and the controls in it
+  unsigned long invalidations = 0;  // InvalWindowRect calls
+  ControlInfo content;              // the content view and the controls in it
 };
 
 // Windows in creation order.

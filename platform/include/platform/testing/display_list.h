@@ -40,4 +40,18 @@ struct DrawOp {
 const std::vector<DrawOp>& DisplayList(CGContextRef context);
 void RecordDrawOp(CGContextRef context, DrawOp op);
 
+// The context of the draw in progress, for the calls that draw into the current port; the
+// previous one comes back when the draw ends.
+class CurrentDrawing {
+ public:
+  explicit CurrentDrawing(CGContextRef context);
+  ~CurrentDrawing();
+  CurrentDrawing(const CurrentDrawing&) = delete;
+  CurrentDrawing& operator=(const CurrentDrawing&) = delete;
+  static CGContextRef Context();
+
+ private:
+  CGContextRef previous_;
+};
+
 }  // namespace velto::platform

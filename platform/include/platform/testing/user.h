@@ -22,10 +22,8 @@ enum : UInt16 {
   kKeyUpArrow = 126,
 };
 
-enum : OSStatus {
-  // The control does not react to clicks (static text, separator, group box, ...).
-  kPlatformNotClickableErr = -29002,
-};
+// The control does not react to clicks (static text, separator, group box, ...).
+inline constexpr OSStatus kPlatformNotClickableErr = -29002;
 
 // A click on the control's main part. The window must be shown and the control visible,
 // active and enabled (else errControlHiddenOrDisabled).

@@ -111,6 +111,15 @@ TEST(XmlParse, DeepNestingNeedsNoStack) {
   int nDepth = 0;
   while (xml.FindChildElem("d") && xml.IntoElem()) ++nDepth;
   EXPECT_EQ(nDepth, kDepth - 1);
+  // Edits at the bottom shift every enclosing end tag, without recursion either.
+  ASSERT_TRUE(xml.AddChildElem("leaf", "x"));
+  CMarkupSTL fresh;
+  ASSERT_TRUE(fresh.SetDoc(xml.GetDoc().c_str()));
+  EXPECT_EQ(fresh.GetElemPos(1).nEndR, xml.GetElemPos(1).nEndR);
+  ASSERT_TRUE(xml.RemoveChildElem());
+  // The innermost element was opened with a line break, which stays.
+  EXPECT_TRUE(xml.GetDoc() == strDoc + "\r\n" + strClosed.substr(strDoc.size()))
+      << xml.GetDoc().substr(strDoc.size() - 10, 40);
   EXPECT_FALSE(xml.SetDoc(strDoc.c_str()));
   EXPECT_EQ(xml.GetStatusText(), "Element tag not found");
 }

@@ -65,6 +65,10 @@ TEST_F(AutoProxyDownload, ScriptsAnswerThroughTheTemplate) {
       {"no such function", "var nothing = 1;", "<null>"},
       {"syntax error", "function FindProxyForURL(url, host) { return ", "<null>"},
       {"trailing comment", "function FindProxyForURL() { return 'DIRECT'; } // end", "DIRECT"},
+      {"byte order mark and CRLF",
+       "\xEF\xBB\xBF// pac\r\nfunction FindProxyForURL() {\r\n  return 'DIRECT';\r\n}\r\n",
+       "DIRECT"},
+      {"not UTF-8", "function FindProxyForURL() { return '\xff'; }", "<null>"},
   };
   for (const Case& c : cases) {
     Serve("/proxy.pac", c.script);
@@ -233,6 +237,23 @@ TEST_F(AutoProxyDownload, AutoConfigurationTakesPrecedenceWithoutFallback) {
   EXPECT_EQ(port, 3128);
   EXPECT_EQ(LogRecords(), std::vector<std::string>{
                               "JEP: _info_: GetSysProxyInfo: proxy found = pac.example:3128"});
+}
+
+TEST_F(AutoProxyDownload, UnreachableScriptMeansNoProxyWithTheRecords) {
+  UseScriptAt("http://127.0.0.1:" + std::to_string(velto::platform::testing::UnusedLoopbackPort()) +
+              "/proxy.pac");
+  char host[256] = "stale";
+  long port = 8;
+  EXPECT_FALSE(GetSysProxyInfo(host, sizeof(host), &port, "http://www.example.com/"));
+  EXPECT_STREQ(host, "");
+  EXPECT_EQ(port, 0);
+  std::vector<std::string> records = LogRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].rfind("JEP: __req_: (func: HandleAutoProxy, line: ", 0), 0u) << records[0];
+  EXPECT_EQ(records[1],
+            "JEP: _info_: GetSysProxyInfo: no proxy information detected - assume not using "
+            "proxy...");
+  EXPECT_EQ(SystemLogMessages(), std::vector<std::string>{kConnectionFailed});
 }
 
 }  // namespace

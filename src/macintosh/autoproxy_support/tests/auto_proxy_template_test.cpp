@@ -5,6 +5,7 @@
 #include <string>
 
 #include "autoproxy_support/auto_proxy_mac.h"
+#include "autoproxy_support/cf_text.h"
 
 namespace velto::jep {
 namespace {
@@ -69,6 +70,14 @@ TEST(AutoProxyTemplate, HostOfURL) {
     CFRelease(text);
   }
   EXPECT_FALSE(HostOfURL(nullptr));
+}
+
+TEST(AutoProxyText, TargetURLsAreReadAsMacRoman) {
+  CFStringRef text = CreateStringFromMacRoman("http://caf\x8e.example/\xa5");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(CopyUTF8(text), "http://caf\xc3\xa9.example/\xe2\x80\xa2");
+  CFRelease(text);
+  EXPECT_EQ(CreateStringFromMacRoman(nullptr), nullptr);
 }
 
 }  // namespace

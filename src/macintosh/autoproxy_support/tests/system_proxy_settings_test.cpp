@@ -62,6 +62,8 @@ TEST_F(SystemProxySettings, MissingOrWrongTypedPiecesMeanNoProxy) {
        Https(SettingValue::Number(1), SettingValue::Text(""), SettingValue::Number(8443))},
       {"host not ASCII", Https(SettingValue::Number(1), SettingValue::Text("caf\xc3\xa9"),
                                SettingValue::Number(8443))},
+      {"host with a line break", Https(SettingValue::Number(1), SettingValue::Text("h\nJEP: fake"),
+                                       SettingValue::Number(8443))},
       {"host too long", Https(SettingValue::Number(1), SettingValue::Text(std::string(256, 'h')),
                               SettingValue::Number(8443))},
       {"port missing", Https(SettingValue::Number(1), SettingValue::Text("h"), std::nullopt)},

@@ -1,0 +1,30 @@
+// Dictionary text data from memory and from a stream, then written back out.
+#include "korvan/as_err_exception.h"
+#include "korvan_private/dictionary.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
+  const auto* bytes = reinterpret_cast<const char*>(data);
+  korvan_private::Dictionary memory;
+  try {
+    memory.Read(bytes, static_cast<int>(size), true);
+  } catch (const ASErrException&) {
+    // Unconvertible 8-bit lines are reported this way; what was read stays usable.
+  }
+  memory.Lookup("$$$/a=#{lt}^Q\\n", nullptr);
+  std::ostringstream text;
+  memory.Serialize(text, false, nullptr);
+  std::istringstream in(std::string(bytes, size));
+  korvan_private::Dictionary stream;
+  try {
+    stream.Read(&in);
+  } catch (const ASErrException&) {
+  }
+  return 0;
+}

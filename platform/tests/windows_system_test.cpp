@@ -1,0 +1,137 @@
+#include "support/platform_fixture.h"
+
+namespace velto::platform::testing {
+namespace {
+
+using Windows_ = PlatformTest;
+
+TEST_F(Windows_, TitleClassAndBounds) {
+  WindowRef window = nullptr;
+  const Rect bounds{50, 60, 250, 460};
+  ASSERT_EQ(
+      CreateNewWindow(kDocumentWindowClass,
+                      kWindowCloseBoxAttribute | kWindowStandardHandlerAttribute, &bounds, &window),
+      noErr);
+  SetWindowTitleWithCFString(window, Str("Set-up"));
+  const WindowInfo info = InspectWindow(window);
+  EXPECT_EQ(info.title, "Set-up");
+  EXPECT_EQ(info.windowClass, kDocumentWindowClass);
+  EXPECT_EQ(info.attributes, kWindowCloseBoxAttribute | kWindowStandardHandlerAttribute);
+  EXPECT_EQ(info.content.frame.right, 400);
+  EXPECT_EQ(info.content.frame.bottom, 200);
+  CFStringRef title = nullptr;
+  ASSERT_EQ(CopyWindowTitleAsCFString(window, &title), noErr);
+  EXPECT_EQ(CFStringGetLength(title), 6);
+  CFRelease(title);
+  ControlRef root = nullptr;
+  EXPECT_EQ(CreateRootControl(window, &root), noErr);
+  EXPECT_EQ(CreateRootControl(window, &root), errRootAlreadyExists);
+  EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, 0, nullptr, &window), paramErr);
+}
+
+TEST_F(Windows_, ShowingActivatesAndSheetsDeactivateTheirParent) {
+  WindowRef parent = NewWindow(kDocumentWindowClass);
+  WindowRef sheet = NewWindow(kSheetWindowClass);
+  ShowWindow(parent);
+  EXPECT_TRUE(IsWindowActive(parent));
+  EXPECT_EQ(ShowSheetWindow(sheet, parent), noErr);
+  EXPECT_TRUE(IsWindowVisible(sheet));
+  EXPECT_TRUE(IsWindowActive(sheet));
+  EXPECT_FALSE(IsWindowActive(parent));
+  EXPECT_EQ(InspectWindow(sheet).sheetParent, parent);
+  EXPECT_EQ(HideSheetWindow(sheet), noErr);
+  EXPECT_FALSE(IsWindowVisible(sheet));
+  EXPECT_TRUE(IsWindowActive(parent));
+  EXPECT_EQ(HideSheetWindow(sheet), paramErr);
+  EXPECT_EQ(ShowSheetWindow(sheet, sheet), paramErr);
+  DisposeWindow(parent);
+  EXPECT_FALSE(IsWindowVisible(parent));
+  EXPECT_EQ(ShowSheetWindow(sheet, parent), errInvalidWindowRef);
+}
+
+TEST_F(Windows_, DefaultAndCancelButtonsBelongToTheirWindow) {
+  WindowRef window = NewWindow();
+  WindowRef other = NewWindow();
+  ControlRef button = nullptr;
+  const Rect frame{0, 0, 20, 80};
+  CreatePushButtonControl(other, &frame, Str("OK"), &button);
+  EXPECT_EQ(SetWindowDefaultButton(window, button), errUnknownControl);
+  EXPECT_EQ(SetWindowDefaultButton(other, button), noErr);
+  ControlRef found = nullptr;
+  GetWindowDefaultButton(other, &found);
+  EXPECT_EQ(found, button);
+  EXPECT_EQ(InspectWindow(other).defaultButton, button);
+  EXPECT_EQ(InvalWindowRect(other, &frame), noErr);
+  EXPECT_EQ(InspectWindow(other).invalidations, 1u);
+}
+
+using SystemServices = PlatformTest;
+
+TEST_F(SystemServices, GestaltAndScreenAreConfigurable) {
+  SInt32 version = 0;
+  EXPECT_EQ(Gestalt(gestaltSystemVersion, &version), noErr);
+  EXPECT_EQ(version, 0x1039);
+  SetSystemVersion(0x1028);
+  Gestalt(gestaltSystemVersion, &version);
+  EXPECT_EQ(version, 0x1028);
+  SetSystemVersion(std::nullopt);
+  version = 5;
+  EXPECT_EQ(Gestalt(gestaltSystemVersion, &version), gestaltUndefSelectorErr);
+  EXPECT_EQ(version, 5);
+  EXPECT_EQ(Gestalt(FourCC("huh?"), &version), gestaltUndefSelectorErr);
+
+  BitMap screen{};
+  GetQDGlobalsScreenBits(&screen);
+  EXPECT_EQ(screen.bounds.right, 1024);
+  EXPECT_EQ(screen.bounds.bottom, 768);
+  SetScreenSize(800, 600);
+  GetQDGlobalsScreenBits(&screen);
+  EXPECT_EQ(screen.bounds.right, 800);
+  Reset();
+  GetQDGlobalsScreenBits(&screen);
+  EXPECT_EQ(screen.bounds.bottom, 768);
+}
+
+TEST_F(SystemServices, BeepsAreCounted) {
+  SysBeep(10);
+  SysBeep(10);
+  EXPECT_EQ(BeepCount(), 2u);
+  Reset();
+  EXPECT_EQ(BeepCount(), 0u);
+}
+
+TEST_F(SystemServices, AlertsAreRecordedAndAnsweredAsConfigured) {
+  DialogRef alert = nullptr;
+  ASSERT_EQ(CreateStandardAlert(kAlertStopAlert, Str("Bad value"), nullptr, nullptr, &alert),
+            noErr);
+  DialogItemIndex hit = 0;
+  ASSERT_EQ(RunStandardAlert(alert, nullptr, &hit), noErr);
+  EXPECT_EQ(hit, kAlertStdAlertOKButton);
+
+  AlertStdCFStringAlertParamRec params{};
+  GetStandardAlertDefaultParams(&params, kStdCFStringAlertVersionOne);
+  params.cancelText = Str("Stop");
+  params.cancelButton = kAlertStdAlertCancelButton;
+  QueueAlertAnswer(kAlertStdAlertCancelButton);
+  CreateStandardAlert(kAlertCautionAlert, Str("Sure?"), Str("It cannot be undone."), &params,
+                      &alert);
+  RunStandardAlert(alert, nullptr, &hit);
+  EXPECT_EQ(hit, kAlertStdAlertCancelButton);
+
+  ASSERT_EQ(AlertsShown().size(), 2u);
+  const AlertRecord& first = AlertsShown()[0];
+  EXPECT_EQ(first.type, kAlertStopAlert);
+  EXPECT_EQ(first.error, "Bad value");
+  EXPECT_EQ(first.explanation, "");
+  EXPECT_EQ(first.buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(first.answer, kAlertStdAlertOKButton);
+  const AlertRecord& second = AlertsShown()[1];
+  EXPECT_EQ(second.explanation, "It cannot be undone.");
+  EXPECT_EQ(second.buttons, (std::vector<std::string>{"OK", "Stop"}));
+  EXPECT_EQ(second.cancelButton, kAlertStdAlertCancelButton);
+  EXPECT_EQ(CreateStandardAlert(kAlertStopAlert, nullptr, nullptr, nullptr, nullptr), paramErr);
+  EXPECT_EQ(RunStandardAlert(nullptr, nullptr, &hit), paramErr);
+}
+
+}  // namespace
+}  // namespace velto::platform::testing
