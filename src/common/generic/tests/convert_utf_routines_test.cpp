@@ -40,6 +40,7 @@ TEST(ConvertUTFLegality, Sequences) {
       {{0xF4, 0x8F, 0xBF, 0xBF}, true},
       {{0xF4, 0x90, 0x80, 0x80}, false},
       {{0xF8, 0x88, 0x80, 0x80, 0x80}, false},
+      {{0xF4, 0x17, 0xB9, 0xB4}, false},  // an ASCII byte is no continuation after F4 either
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));

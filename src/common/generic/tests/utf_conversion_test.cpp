@@ -62,6 +62,7 @@ TEST(ConvertUTFWhole, IllFormedUTF8Throws) {
       {"truncated final four-byte", "ab\xF0\x9F\x98", true, true},
       {"lead FF near the end", "a\xFF", true, true},
       {"bad continuation", "\xE2\x28\xA1", true, true},
+      {"ASCII after lead F4", "o\xF4\x17\xB9\xB4", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "generic/unicode/ConvertUTF.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -67,6 +68,50 @@ std::size_t CopyASCIIToUTF8(const UTF16* source, std::size_t count, UTF8* target
   return i;
 }
 
+// Widens 8 bytes into 8 units when they are all ASCII; false (nothing written) otherwise.
+bool WidenASCII8(const UTF8* source, UTF16* target) {
+  std::uint64_t word;
+  std::memcpy(&word, source, sizeof(word));
+  if ((word & 0x8080808080808080ull) != 0) return false;
+#if defined(__SSE2__)
+  __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                   _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+  for (int i = 0; i < 8; ++i) target[i] = source[i];
+#endif
+  return true;
+}
+
+// Narrows 8 units into 8 bytes when they are all ASCII; false (nothing written) otherwise.
+bool NarrowASCII8(const UTF16* source, UTF8* target) {
+#if defined(__SSE2__)
+  __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+  __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(units, units));
+#else
+  for (int i = 0; i < 8; ++i) {
+    if (source[i] >= 0x80) return false;
+  }
+  for (int i = 0; i < 8; ++i) target[i] = static_cast<UTF8>(source[i]);
+#endif
+  return true;
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Writes the UTF-8 form of a code point of the Basic Multilingual Plane that is no surrogate
+// as one 4-byte store (room for 4 bytes needed) and returns its length.
+inline std::size_t EncodeBMP(UTF32 ch, UTF8* target) {
+  const UTF32 two = (0xC0 | (ch >> 6)) | ((0x80 | (ch & 0x3F)) << 8);
+  const UTF32 three =
+      (0xE0 | (ch >> 12)) | ((0x80 | ((ch >> 6) & 0x3F)) << 8) | ((0x80 | (ch & 0x3F)) << 16);
+  const UTF32 word = ch < 0x80 ? ch : ch < 0x800 ? two : three;
+  std::memcpy(target, &word, sizeof(word));
+  return 1 + static_cast<std::size_t>(ch >= 0x80) + static_cast<std::size_t>(ch >= 0x800);
+}
+#endif
+
 // Decodes the sequence of extra + 1 bytes at source (already found legal).
 UTF32 DecodeSequence(const UTF8* source, int extra) {
   UTF32 ch = 0;
@@ -127,7 +172,9 @@ bool isLegalUTF8(const UTF8* source, int length) {
         if (second < 0x90) return false;
         break;
       case 0xF4:
-        if (second > 0x8F) return false;
+        // Above U+10FFFF past 0x8F; and below 0x80 it is no continuation byte at all, which
+        // would swallow the next character.
+        if (second < 0x80 || second > 0x8F) return false;
         break;
       default:
         if (second < 0x80) return false;
@@ -150,6 +197,67 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
   const UTF8* source = *sourceStart;
   UTF16* target = *targetStart;
   while (source < sourceEnd) {
+    // While there is room for any character, well-formed text needs no bound checks; the
+    // first unusual character leaves for the careful step below. Characters of one length
+    // come in runs (words of one script), so each length has a loop of its own; eight ASCII
+    // bytes in a row are widened at once.
+    while (sourceEnd - source >= 4 && targetEnd - target >= 2) {
+      UTF32 lead = source[0];
+      if (lead < 0x80) {
+        do {
+          if (sourceEnd - source >= 8 && targetEnd - target >= 8 && WidenASCII8(source, target)) {
+            source += 8;
+            target += 8;
+          } else {
+            *target++ = static_cast<UTF16>(lead);
+            ++source;
+          }
+          if (sourceEnd - source < 4 || targetEnd - target < 2) break;
+          lead = source[0];
+        } while (lead < 0x80);
+        continue;
+      }
+      if (lead < 0xE0) {
+        do {
+          const UTF32 b1 = source[1];
+          if ((lead < 0xC2) | ((b1 & 0xC0) != 0x80)) goto careful;
+          *target++ = static_cast<UTF16>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+          source += 2;
+          if (sourceEnd - source < 4 || targetEnd - target < 2) break;
+          lead = source[0];
+        } while (lead - 0xC0 < 0x20);
+        continue;
+      }
+      if (lead < 0xF0) {
+        do {
+          const UTF32 b1 = source[1];
+          const UTF32 b2 = source[2];
+          const UTF32 ch = ((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+          // One test for bad continuation bytes, overlong forms and surrogates alike.
+          if ((((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) | (ch < 0x800) | ((ch - 0xD800) < 0x800))
+            goto careful;
+          *target++ = static_cast<UTF16>(ch);
+          source += 3;
+          if (sourceEnd - source < 4 || targetEnd - target < 2) break;
+          lead = source[0];
+        } while (lead - 0xE0 < 0x10);
+        continue;
+      }
+      const UTF32 b1 = source[1];
+      const UTF32 b2 = source[2];
+      const UTF32 b3 = source[3];
+      UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+      if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead > 0xF4) |
+          (ch < kHalfBase) | (ch > kMaxLegalUTF32))
+        goto careful;
+      ch -= kHalfBase;
+      target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
+      target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
+      target += 2;
+      source += 4;
+    }
+  careful:
+    if (source >= sourceEnd) break;
     if (*source < 0x80) {
       if (target >= targetEnd) {
         result = targetExhausted;
@@ -163,8 +271,27 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
       target += copied;
       continue;
     }
+    // Well-formed two- and three-byte characters with room to spare take the short road; every
+    // other case (cut, ill-formed, surrogate, full destination) goes the long way below.
+    const std::ptrdiff_t left = sourceEnd - source;
+    const UTF32 lead = *source;
+    if (target < targetEnd && left >= 2 && lead >= 0xC2 && lead <= 0xDF &&
+        (source[1] & 0xC0) == 0x80) {
+      *target++ = static_cast<UTF16>(((lead & 0x1F) << 6) | (source[1] & 0x3F));
+      source += 2;
+      continue;
+    }
+    if (target < targetEnd && left >= 3 && (lead & 0xF0) == 0xE0 && (source[1] & 0xC0) == 0x80 &&
+        (source[2] & 0xC0) == 0x80) {
+      UTF32 ch = ((lead & 0x0F) << 12) | ((source[1] & 0x3FU) << 6) | (source[2] & 0x3FU);
+      if (ch >= 0x800 && (!IsSurrogate(ch) || flags != strictConversion)) {
+        *target++ = static_cast<UTF16>(ch);
+        source += 3;
+        continue;
+      }
+    }
     int extra = trailingBytesForUTF8[*source];
-    if (extra >= sourceEnd - source) {
+    if (extra >= left) {
       result = sourceExhausted;
       break;
     }
@@ -211,6 +338,48 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
   const UTF16* source = *sourceStart;
   UTF8* target = *targetStart;
   while (source < sourceEnd) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Blocks of eight units with room for the longest result: all-ASCII blocks are narrowed
+    // at once, others encoded unit by unit without branching on the length, which text of
+    // mixed scripts would make unpredictable.
+    while (sourceEnd - source >= 8 && targetEnd - target >= 8 * 3 + 1) {
+      if (NarrowASCII8(source, target)) {
+        source += 8;
+        target += 8;
+        continue;
+      }
+      const UTF16* blockEnd = source + 8;
+      while (source < blockEnd && !IsSurrogate(*source)) {
+        target += EncodeBMP(*source, target);
+        ++source;
+      }
+      if (source < blockEnd) break;
+    }
+#endif
+    // While there is room for any character, no bound checks; surrogates leave for the
+    // careful step below.
+    while (source < sourceEnd && targetEnd - target >= 3) {
+      const UTF32 ch = *source;
+      if (ch < 0x80) {
+        *target++ = static_cast<UTF8>(ch);
+        ++source;
+        continue;
+      }
+      if (ch < 0x800) {
+        target[0] = static_cast<UTF8>(0xC0 | (ch >> 6));
+        target[1] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+        target += 2;
+        ++source;
+        continue;
+      }
+      if (IsSurrogate(ch)) break;
+      target[0] = static_cast<UTF8>(0xE0 | (ch >> 12));
+      target[1] = static_cast<UTF8>(0x80 | ((ch >> 6) & 0x3F));
+      target[2] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+      target += 3;
+      ++source;
+    }
+    if (source >= sourceEnd) break;
     UTF32 ch = *source;
     if (ch < 0x80) {
       if (target >= targetEnd) {
@@ -223,6 +392,23 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
           CopyASCIIToUTF8(source, sourceLeft < targetLeft ? sourceLeft : targetLeft, target);
       source += copied;
       target += copied;
+      continue;
+    }
+    // Characters of the Basic Multilingual Plane with room to spare take the short road.
+    const std::ptrdiff_t room = targetEnd - target;
+    if (ch < 0x800 && room >= 2) {
+      target[0] = static_cast<UTF8>(0xC0 | (ch >> 6));
+      target[1] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+      target += 2;
+      ++source;
+      continue;
+    }
+    if (!IsSurrogate(ch) && room >= 3) {
+      target[0] = static_cast<UTF8>(0xE0 | (ch >> 12));
+      target[1] = static_cast<UTF8>(0x80 | ((ch >> 6) & 0x3F));
+      target[2] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+      target += 3;
+      ++source;
       continue;
     }
     int units = 1;

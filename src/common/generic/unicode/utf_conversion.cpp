@@ -8,7 +8,7 @@ namespace {
 constexpr const char kBadUTF8[] = "Bad UTF-8 sequence.";
 constexpr const char kBadUTF16[] = "Bad UTF-16 sequence.";
 constexpr const char kEmptyTarget[] = "Empty target buffer.";
-constexpr std::size_t kChunkSize = 256;
+constexpr std::size_t kSmallestStep = 256;
 
 ConversionFlags FlagsFor(bool lenient) {
   return lenient ? lenientConversion : strictConversion;
@@ -49,33 +49,43 @@ std::pair<unsigned short const*, char*> convert_utf(unsigned short const* source
   return reached;
 }
 
-std::string convert_utf(const std::basic_string<unsigned short>& utf16, bool lenient) {
-  std::string result;
-  char chunk[kChunkSize];
-  const unsigned short* source = utf16.data();
-  const unsigned short* end = source + utf16.size();
+namespace {
+
+// Whole strings convert straight into the end of the result, which grows as a string grows
+// by appending; a character never straddles two steps, since the range conversion stops
+// before one that does not fit. The first step gets room for the shortest possible result,
+// so most texts convert in one step.
+template <class Source, class Target>
+std::basic_string<Target> ConvertWhole(const std::basic_string<Source>& text, bool lenient,
+                                       const char* badInput) {
+  std::basic_string<Target> result;
+  result.resize(text.size() < kSmallestStep ? kSmallestStep : text.size());
+  std::size_t used = 0;
+  const Source* source = text.data();
+  const Source* end = source + text.size();
   while (source != end) {
-    auto [reached, written] = convert_utf(source, end, chunk, chunk + kChunkSize, lenient);
-    if (reached == source) throw illegal_utf_sequence(kBadUTF16);  // no progress: never loop
-    result.append(chunk, written);
+    // Room for the longest character (four bytes, or two units) before each step.
+    if (result.size() - used < 4) result.resize(result.size() + result.size() / 2 + kSmallestStep);
+    auto [reached, written] =
+        convert_utf(source, end, result.data() + used, result.data() + result.size(), lenient);
+    // With room for any character, no progress means a sequence cut off by the end of the
+    // text: stop instead of trying again forever.
+    if (reached == source) throw illegal_utf_sequence(badInput);
+    used = static_cast<std::size_t>(written - result.data());
     source = reached;
   }
+  result.resize(used);
   return result;
 }
 
+}  // namespace
+
+std::string convert_utf(const std::basic_string<unsigned short>& utf16, bool lenient) {
+  return ConvertWhole<unsigned short, char>(utf16, lenient, kBadUTF16);
+}
+
 std::basic_string<unsigned short> convert_utf(const std::string& utf8, bool lenient) {
-  std::basic_string<unsigned short> result;
-  unsigned short chunk[kChunkSize];
-  const char* source = utf8.data();
-  const char* end = source + utf8.size();
-  while (source != end) {
-    auto [reached, written] = convert_utf(source, end, chunk, chunk + kChunkSize, lenient);
-    // Only a sequence cut off by the end of the text stops the conversion without progress.
-    if (reached == source) throw illegal_utf_sequence(kBadUTF8);
-    result.append(chunk, written);
-    source = reached;
-  }
-  return result;
+  return ConvertWhole<char, unsigned short>(utf8, lenient, kBadUTF8);
 }
 
 }  // namespace velto::ruk::gen
