@@ -66,7 +66,7 @@ struct ControlKind {
 };
 
 enum : OSType {
-  kControlKindSignatureApple = FourCC("appl"),
+  kControlKindSignatureStandard = FourCC("plat"),
   kControlKindPushButton = FourCC("push"),
   kControlKindCheckBox = FourCC("cbox"),
   kControlKindRadioButton = FourCC("rdio"),
