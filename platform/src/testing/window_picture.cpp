@@ -8,6 +8,7 @@
 #include "windows/window_internal.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -240,6 +241,9 @@ OSStatus WriteWindowPNG(WindowRef window, const std::string& path) {
   cairo_destroy(cr);
   const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
+  // The font caches would otherwise live to the end of the process; nothing else draws text.
+  cairo_debug_reset_static_data();
+  FcFini();
   return status == CAIRO_STATUS_SUCCESS ? noErr : ioErr;
 }
 
