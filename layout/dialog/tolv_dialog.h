@@ -20,13 +20,6 @@
 
 namespace velto::tolv {
 
-// A file specification as the resource file setting stores it.
-struct FSSpec {
-  int16_t vRefNum;
-  int32_t parID;
-  unsigned char name[64];  // length byte, then up to 63 characters
-};
-
 extern bool gTolvIsInitialized;
 extern FSSpec fResourceFileSpec;
 

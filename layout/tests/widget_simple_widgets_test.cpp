@@ -1,10 +1,16 @@
 // The simple widgets as a dialog shows them: their sizes, their controls, and the values a
 // client sets and reads and a user changes.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "layout/tests/support/dialog_test_fixture.h"
 #include "layout/widgets/vro_button.h"
+#include "layout/widgets/vro_icon.h"
+#include "platform/testing/bundle_testing.h"
 #include "platform/testing/system_testing.h"
 
 namespace velto::tolv {
@@ -307,6 +313,29 @@ TEST_F(SimpleWidgetsTest, IconsComeFromResourcesSystemTypesOrNowhere) {
   EXPECT_EQ(user::LiveIconCount(), 1u);
   EXPECT_EQ(CTolvDialog::GetPlatformControl(h, 7), nullptr);
   EXPECT_EQ(CTolvDialog::GetPlatformControl(h, 8), nullptr);
+}
+
+TEST_F(SimpleWidgetsTest, TheLogoComesFromTheIconFileOfItsBundle) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("logo_bundle_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Mendrel.rsrc") << "icons";
+  user::RegisterBundle(kLogoIconBundleIdentifier, folder.string());
+  _opaque_tolv_ref* h = BuildIn("icon(view_id: 5, width: 60, height: 40, builtin_icon: 103);");
+  CVroIcon* icon = dynamic_cast<CVroIcon*>(Widget(h, 5));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->GetIconRef(), nullptr);
+  EXPECT_EQ(user::IconType(icon->GetIconRef()), FourCC("XMPL"));
+  const user::ControlInfo info = Info(h, 5);
+  EXPECT_EQ(info.kind, kControlKindIcon);
+  EXPECT_EQ(Width(info), 128);
+  EXPECT_EQ(Height(info), 128);
+  // A 128-pixel square around the laid-out box's centre, 26 above it.
+  EXPECT_EQ(info.frame.left, 10 + 30 - 64);
+  EXPECT_EQ(info.frame.top, 10 + 20 - 26);
+  Dispose(h);
+  user::UnregisterBundle(kLogoIconBundleIdentifier);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SimpleWidgetsTest, TheDialogWindowIsCentredOnTheScreenAndNeverOffIt) {

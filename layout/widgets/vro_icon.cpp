@@ -2,6 +2,8 @@
 
 #include "layout/view/scope_helpers.h"
 #include "platform/cf_bundle.h"
+#include "platform/files.h"
+#include "platform/system.h"
 
 namespace velto::tolv {
 
@@ -11,6 +13,8 @@ namespace {
 constexpr int16_t kLogoSize = 128;
 constexpr int16_t kLogoHalfWidth = 64;
 constexpr int16_t kLogoTopAboveCentre = 26;
+constexpr OSType kLogoIconCreator = FourCC("VLTO");
+constexpr OSType kLogoIconType = FourCC("XMPL");
 
 }  // namespace
 
@@ -66,12 +70,25 @@ CVroBox* CVroIcon::Create(const CExpressionScope* own, private_token* parent) {
 }
 
 IconRef CVroIcon::RegisterLogoIcon() {
+  const SInt16 remembered = CurResFile();
+  IconRef icon = nullptr;
   CFStringRef identifier =
       CFStringCreateWithCString(nullptr, kLogoIconBundleIdentifier, kCFStringEncodingUTF8);
-  CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier);
+  CFBundleRef bundle =
+      identifier != nullptr ? CFBundleGetBundleWithIdentifier(identifier) : nullptr;
   if (identifier != nullptr) CFRelease(identifier);
-  if (bundle == nullptr) return nullptr;
-  return nullptr;
+  CFURLRef url = bundle != nullptr
+                     ? CFBundleCopyResourceURL(bundle, CFSTR("Mendrel"), CFSTR("rsrc"), nullptr)
+                     : nullptr;
+  FSRef file{};
+  FSSpec spec{};
+  if (url != nullptr && CFURLGetFSRef(url, &file) &&
+      FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) == noErr) {
+    RegisterIconRefFromResource(kLogoIconCreator, kLogoIconType, &spec, kBuiltinLogoIcon, &icon);
+  }
+  if (url != nullptr) CFRelease(url);
+  UseResFile(remembered);
+  return icon;
 }
 
 }  // namespace velto::tolv
