@@ -1,6 +1,7 @@
 // Dictionary text data from memory and from a stream, then written back out.
 #include "korvan/as_err_exception.h"
 #include "korvan_private/dictionary.h"
+#include "platform/testing/text_encoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
   const auto* bytes = reinterpret_cast<const char*>(data);
+  // The last byte picks the application encoding, so 8-bit lines also meet a double-byte
+  // script's lead bytes.
+  const TextEncoding encodings[] = {kTextEncodingMacRoman, kTextEncodingMacJapanese,
+                                    kTextEncodingMacKorean};
+  velto::platform::testing::SetApplicationTextEncoding(size > 0 ? encodings[data[size - 1] % 3]
+                                                                : kTextEncodingMacRoman);
   korvan_private::Dictionary memory;
   try {
     memory.Read(bytes, static_cast<int>(size), true);

@@ -1,6 +1,9 @@
 #include "layout/expression/expression_scope.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace velto::tolv {
@@ -41,37 +44,68 @@ CExpressionScope* CExpressionScope::Make(CExpressionScope const* parent, CClient
 }
 
 CExpressionScope::~CExpressionScope() {
-  for (Variable*& head : fBuckets) {
-    while (head != nullptr) {
-      Variable* next = head->next;
-      delete head;
-      head = next;
+  delete[] fFirstBlock;
+  const uint32_t blocks = (fRecordCount + kRecordsPerBlock - 1) / kRecordsPerBlock;
+  for (uint32_t b = 1; b < blocks; ++b) delete[] fMoreBlocks[b - 1];
+  delete[] fMoreBlocks;
+}
+
+Variable* CExpressionScope::RecordAt(uint32_t number) const {
+  if (number == 0) return nullptr;
+  const uint32_t index = number - 1;
+  const uint32_t block = index / kRecordsPerBlock;
+  Variable* base = block == 0 ? fFirstBlock : fMoreBlocks[block - 1];
+  return base + index % kRecordsPerBlock;
+}
+
+Variable* CExpressionScope::NewRecord(uint32_t* number) {
+  if (fRecordCount == UINT32_MAX) throw std::bad_alloc();
+  const uint32_t index = fRecordCount;
+  const uint32_t block = index / kRecordsPerBlock;
+  const uint32_t slot = index % kRecordsPerBlock;
+  if (slot == 0) {
+    linear_array<Variable> fresh(new Variable[kRecordsPerBlock]);
+    if (block == 0) {
+      fFirstBlock = fresh.release();
+    } else {
+      if (block - 1 == fMoreCapacity) {
+        const uint32_t capacity = fMoreCapacity == 0 ? 4 : fMoreCapacity * 2;
+        Variable** table = new Variable*[capacity];
+        for (uint32_t i = 0; i < fMoreCapacity; ++i) table[i] = fMoreBlocks[i];
+        delete[] fMoreBlocks;
+        fMoreBlocks = table;
+        fMoreCapacity = capacity;
+      }
+      fMoreBlocks[block - 1] = fresh.release();
     }
   }
+  ++fRecordCount;
+  *number = index + 1;
+  return RecordAt(index + 1);
 }
+
+// The digit of each byte in the bucket hash: "0"-"9" 0-9, "A"-"Z" 10-35, "a"-"z" 36-61, "_" 62,
+// anything else 0.
+constexpr std::array<uint8_t, 256> kHashDigits = [] {
+  std::array<uint8_t, 256> digits{};
+  for (int c = '0'; c <= '9'; ++c) digits[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'Z'; ++c) digits[c] = static_cast<uint8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'z'; ++c) digits[c] = static_cast<uint8_t>(c - 'a' + 36);
+  digits['_'] = 62;
+  return digits;
+}();
 
 int CExpressionScope::HashIdentifier(char const* name, uint32_t length) {
   uint32_t h = 0;
   for (uint32_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    uint32_t digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'Z') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'z') {
-      digit = c - 'a' + 36;
-    } else if (c == '_') {
-      digit = 62;
-    }
-    h = h * 63u + digit;
+    h = h * 63u + kHashDigits[static_cast<unsigned char>(name[i])];
   }
   return static_cast<int>(h % static_cast<uint32_t>(kBucketCount));
 }
 
 Variable* CExpressionScope::FindVariable(char const* name, uint32_t length, int bucket) const {
   if (fHasVariables == 0) return nullptr;
-  for (Variable* v = fBuckets[bucket]; v != nullptr; v = v->next) {
+  for (Variable* v = RecordAt(fBuckets[bucket]); v != nullptr; v = v->next) {
     if (EqualIdent(v->name, name, length)) return v;
   }
   return nullptr;
@@ -89,18 +123,21 @@ Variable* CExpressionScope::FindAnyVariable(char const* name, uint32_t length) c
 }
 
 bool CExpressionScope::EqualIdent(char const* literal, char const* text, uint32_t length) {
-  return strnlen(literal, static_cast<size_t>(length) + 1) == length &&
-         std::memcmp(literal, text, length) == 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    if (literal[i] != text[i] || literal[i] == '\0') return false;
+  }
+  return literal[length] == '\0';
 }
 
 Variable* CExpressionScope::FindOrAdd(char const* name, uint32_t length) {
   const int bucket = HashIdentifier(name, length);
   if (Variable* v = FindVariable(name, length, bucket)) return v;
   char const* copy = fStrings->AddString(name, length);
-  Variable* record = new Variable;
+  uint32_t number;
+  Variable* record = NewRecord(&number);
   record->name = copy;
-  record->next = fBuckets[bucket];
-  fBuckets[bucket] = record;
+  record->next = RecordAt(fBuckets[bucket]);
+  fBuckets[bucket] = number;
   fHasVariables = 1;
   return record;
 }
@@ -122,6 +159,7 @@ void CExpressionScope::SetVariable(char const* name, int32_t number) {
 }
 
 void CExpressionScope::SetVariable(char const* name, char const* text) {
+  if (text == nullptr) text = sNullString;  // read as the empty text, never dereferenced
   SetText(name, NameLength(name), text, NameLength(text));
 }
 

@@ -112,7 +112,7 @@ const CVroVariablePropertyList& CExpressionScope::GetEnumValueList(char const* n
     const char* name;
     const CVroVariablePropertyList& (*list)();
   };
-  static constexpr Entry kEnumerations[] = {
+  static const Entry kEnumerations[] = {
       {Vro::kEnumNameBool, &GetEnumValueListForBool},
       {Vro::kEnumNameFrame, &GetEnumValueListForFrame},
       {Vro::kEnumNameHorizontal, &GetEnumValueListForHorizontal},

@@ -62,7 +62,7 @@ void CViewBudget::CountText(uint64_t bytes) {
   if (!tBudgetActive) return;
   tEvaluatedText += bytes;
   if (tEvaluatedText > kMaxEvaluatedText) {
-    throw std::logic_error("Warning! (evaluated text <= 16777216)");
+    throw std::logic_error("Warning! (evaluated text <= 4194304)");
   }
 }
 

@@ -13,7 +13,7 @@ namespace velto::tolv {
 inline constexpr int32_t kMaxNestingDepth = 1000;
 inline constexpr int32_t kMaxEvalDepth = 100;
 inline constexpr uint32_t kMaxEvaluatedViews = 100000;
-inline constexpr uint64_t kMaxEvaluatedText = 16u << 20;
+inline constexpr uint64_t kMaxEvaluatedText = 4u << 20;
 
 class CNestingGuard {
  public:
@@ -47,7 +47,7 @@ class CViewBudget {
   // throws std::logic_error "Warning! (evaluated views <= 100000)"
   static void Count();
   // The texts that evals read: a few short strings that eval each other can otherwise make
-  // the parser read gigabytes. throws std::logic_error "Warning! (evaluated text <= 16777216)"
+  // the parser read gigabytes. throws std::logic_error "Warning! (evaluated text <= 4194304)"
   static void CountText(uint64_t bytes);
 
  private:

@@ -163,6 +163,16 @@ TEST_F(DictionaryGlueTest, BuffersMergeTextAndBinaryData) {
   EXPECT_TRUE(Has("$$$/a"));
 }
 
+TEST_F(DictionaryGlueTest, SizesBeyondWhatTheDictionaryReadsMergeNothing) {
+  // Cut to the int the dictionary takes, either size would have read the seven bytes.
+  const std::string text = "$$$/a=b";
+  for (unsigned long size : {(1ul << 32) + 7, 0x80000000ul}) {
+    EXPECT_NO_THROW(UUtilities::PopulateDictionary(text.data(), size)) << size;
+    EXPECT_EQ(gDictionary->NumKeys(), 0u) << size;
+    EXPECT_TRUE(gDictionary->IsValid()) << size;
+  }
+}
+
 TEST_F(DictionaryGlueTest, TextLibraryFailuresBecomeLogicErrorsWithTheirTexts) {
   BreakByteConversions();
   const std::string text = "$$$/eight=bit\n";

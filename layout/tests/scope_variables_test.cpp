@@ -143,6 +143,17 @@ TEST(ScopeWrites, TextsAreCopiedAndRewritesKeepOldCopies) {
   EXPECT_EQ(number, kUndefinedLong);
 }
 
+TEST(ScopeWrites, NullTextIsStoredAsAnEmptyCopy) {
+  CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);
+  scope.SetVariable("s", static_cast<const char*>(nullptr));
+  char* text = nullptr;
+  ASSERT_TRUE(scope.GetVariable("s", &text));
+  EXPECT_STREQ(text, "");
+  int32_t number = 0;
+  scope.GetVariable("s", &number);
+  EXPECT_EQ(number, kUndefinedLong);
+}
+
 TEST(ScopeConstruction, ClientFunctionsAreInheritedButObserversAreNot) {
   struct Client : CClientFunctions {
     int32_t CallFunction(char const*, CExpressionScope*) override { return 0; }
@@ -165,6 +176,28 @@ TEST(ScopeConstruction, ClientFunctionsAreInheritedButObserversAreNot) {
   made->GetVariable("kept", &text);
   made.reset();
   EXPECT_STREQ(text, "text");  // lives on in the shared store
+}
+
+TEST(ScopeWrites, ManyVariablesKeepTheirValuesAndChains) {
+  CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);
+  constexpr int kCount = 1000;
+  for (int i = 0; i < kCount; ++i) scope.SetVariable(("v" + std::to_string(i)).c_str(), i);
+  for (int i = 0; i < kCount; i += 7) scope.SetVariable(("v" + std::to_string(i)).c_str(), -i);
+  for (int i = 0; i < kCount; ++i) {
+    int32_t value = 0;
+    ASSERT_TRUE(scope.GetVariable(("v" + std::to_string(i)).c_str(), &value)) << i;
+    EXPECT_EQ(value, i % 7 == 0 ? -i : i) << i;
+  }
+  int records = 0;
+  for (int bucket = 0; bucket < CExpressionScope::kBucketCount; ++bucket) {
+    for (const Variable* v = scope.GetBucket(bucket); v != nullptr; v = v->next) {
+      EXPECT_EQ(
+          CExpressionScope::HashIdentifier(v->name, static_cast<uint32_t>(std::strlen(v->name))),
+          bucket);
+      ++records;
+    }
+  }
+  EXPECT_EQ(records, kCount);
 }
 
 TEST(ScopeStringStore, BlocksHoldTextsAtFixedAddresses) {

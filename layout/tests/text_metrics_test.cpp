@@ -61,6 +61,9 @@ TEST_F(TextMetricsTest, PlainFontsMeasureThroughTheTheme) {
   ExpectSize(Measure("Hello", {{"font", 32000}}), 12, 29, "small");
   ExpectSize(Measure("Hello", {{"font", 32003}}), 12, 34, "small bold");
   ExpectSize(Measure("Hello", {{"font", 32002}, {"font_size", 9}}), 12, 29, "small, 9");
+  // Sizes no control could take are measured as the control will draw: in its own font.
+  ExpectSize(Measure("Hello", {{"font_size", -5}}), 15, 32, "a negative size");
+  ExpectSize(Measure("Hello", {{"font_size", 70000}}), 15, 32, "a size beyond 16 bits");
 
   const std::string wrapped = "aaaa bbbb cccc";
   const Point theme = ThemeDimensions(wrapped, kThemeSystemFont, 50);

@@ -220,7 +220,7 @@ TEST_F(ViewDefinition, EvalIsBoundedInDepthAndInWork) {
     longText += "x" + std::to_string(i) + " = 'eval(x" + std::to_string(i - 1) + "); eval(x" +
                 std::to_string(i - 1) + ");';";
   }
-  EXPECT_EQ(ErrorOf(longText + "root() { eval(x10); }"), "Warning! (evaluated text <= 16777216)");
+  EXPECT_EQ(ErrorOf(longText + "root() { eval(x10); }"), "Warning! (evaluated text <= 4194304)");
 
   // The budget belongs to one evaluation: the next one starts afresh.
   EXPECT_EQ(ErrorOf(doubling + "root() { eval(x10); }"), "<no error>");

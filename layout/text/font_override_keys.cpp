@@ -47,6 +47,10 @@ int32_t FontOverrideSize(const std::string& sizeText) {
   return size ? static_cast<int32_t>(*size) : 0;
 }
 
+int32_t UsableFontSize(int32_t size) {
+  return size > 0 && size <= SHRT_MAX ? size : 0;
+}
+
 void ToPascalName(const std::string& name, Str255 out) {
   const std::size_t length = std::min(name.size(), kLongestPascalString);
   out[0] = static_cast<unsigned char>(length);

@@ -25,6 +25,10 @@ FontOverride SplitFontOverride(const std::string& text);
 // The size text's number, or 0 when it is no number or no usable point size.
 int32_t FontOverrideSize(const std::string& sizeText);
 
+// A "font_size" parameter as a point size: 0 (none) for values a control's 16-bit size field
+// cannot hold or that are no size at all, so measuring and drawing agree on them.
+int32_t UsableFontSize(int32_t size);
+
 // A font name as a length-prefixed string, cut to 255 characters.
 void ToPascalName(const std::string& name, Str255 out);
 

@@ -1,7 +1,5 @@
 #include "layout/text/font_style.h"
 
-#include <climits>
-
 #include "layout/text/font_override_keys.h"
 #include "layout/text/platform_gates.h"
 #include "layout/text/top_scope.h"
@@ -48,7 +46,7 @@ FontChoice ChooseFont(int32_t font) {
 
 ControlFontStyleRec* GetFontStyle(const CExpressionScope* scope) {
   const int32_t font = ScopeInt(scope, "font", 0);
-  const int32_t size = ScopeInt(scope, "font_size", 0);
+  const int32_t size = UsableFontSize(ScopeInt(scope, "font_size", 0));
   const int32_t style = ScopeInt(scope, "font_style", 0);
   const FontChoice choice = ChooseFont(font);
   sFontStyle = *choice.base;
@@ -65,8 +63,7 @@ ControlFontStyleRec* GetFontStyle(const CExpressionScope* scope) {
     ToPascalName(parts.name, name);
     GetFNum(name, &sFontStyle.font);
   }
-  // A size the 16-bit field cannot hold would come out as some other size.
-  if (size > 0 && size <= SHRT_MAX && size != sFontStyle.size) {
+  if (size != 0 && size != sFontStyle.size) {
     sFontStyle.size = static_cast<SInt16>(size);
     sFontStyle.flags = static_cast<SInt16>(sFontStyle.flags | kControlUseSizeMask);
   }

@@ -150,7 +150,7 @@ Point& MeasureText(const std::string& text, const CExpressionScope* scope, Point
   const int32_t font = ScopeInt(scope, "font", 0);
   const MeasureChoice choice = ChooseMeasureFont(font);
   const int32_t defaultSize = DefaultFontSize(choice.key);
-  const int32_t fontSize = ScopeInt(scope, "font_size", 0);
+  const int32_t fontSize = UsableFontSize(ScopeInt(scope, "font_size", 0));
   const int32_t fontStyle = ScopeInt(scope, "font_style", 0);
   const std::string override = UUtilities::ZStringLookup(FontOverrideLiteral(choice.key));
 

@@ -161,8 +161,12 @@ bool CExpressViewScope::IsViewClassDecl(const char** text, AViewProxy* out,
   const char* name;
   uint32_t length;
   if (!IsIdent(&p, &name, &length) || !MatchString(&p, "(")) return false;
-  linear_ptr<CExpressionScope> parameters(
-      CExpressionScope::Make(this, nullptr, nullptr, GetObserver()));
+  // The parameter scope lives only while the proxy is made; it is not on the recursive path
+  // of nested blocks, so it can live on the stack. Its names and texts go to the generator's
+  // store, beside those of the private scopes, rather than into a block of their own for every
+  // declaration.
+  CExpressionScope parameterScope(this, nullptr, fGenerator->GetIdentifiers(), GetObserver());
+  CExpressionScope* parameters = &parameterScope;
   parameters->IsNamedParameterList(&p);
   if (!MatchString(&p, ")")) return false;
 
@@ -179,7 +183,7 @@ bool CExpressViewScope::IsViewClassDecl(const char** text, AViewProxy* out,
       (parentView != nullptr && parentView->GetIsOffscreen());
 
   CViewBudget::Count();
-  AViewProxy view(CViewProxy::Make(fGenerator, className.get(), parameters.get(), parentView,
+  AViewProxy view(CViewProxy::Make(fGenerator, className.get(), parameters, parentView,
                                    childHorizontal, childVertical, offscreen));
   *out = view;
   CallObserverForUnit(kVroUnitClassDeclaration, *text, p);

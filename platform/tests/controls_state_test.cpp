@@ -237,6 +237,9 @@ TEST_F(ControlState, DisposingTheWindowReleasesEverything) {
   HIViewAddSubview(pane, button);
   SetWindowDefaultButton(window_, button);
 
+  ControlRef orphan = Pane(nullptr, {0, 0, 1, 1});
+  HIViewRemoveFromSuperview(orphan);  // out of the tree, still the window's
+
   DisposeWindow(window_);
   EXPECT_EQ(CFGetRetainCount(title), 1);
   EXPECT_EQ(LiveControlCount(), 0u);

@@ -161,6 +161,7 @@ TEST_F(ModalLoop, QueueErrorsAndDroppedEvents) {
   WindowRef doomed = NewWindow();
   Post(GetWindowEventTarget(doomed), 1);
   DisposeWindow(doomed);
+  EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 0u);
   EXPECT_EQ(RunAppModalLoopForWindow(window), kPlatformNoMoreInputErr);
   EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 0u);
   EXPECT_EQ(LiveEventCount(), 0u);

@@ -124,6 +124,13 @@ TEST_F(TextEncodingConverter, MalformedTextUsesReplacementOnlyWhenAsked) {
   EXPECT_EQ(status, kTECUsedFallbacksStatus);
   EXPECT_EQ(text, u"a\ufffd");
   EXPECT_EQ(ToUnicode(kTextEncodingMacJapanese, "a\x81", 8, 0).first, kTextMalformedInputErr);
+  // A lead byte with a byte that cannot follow it is one refused character, not two.
+  EXPECT_EQ(ToUnicode(kTextEncodingMacJapanese,
+                      "\x81\x20"
+                      "b",
+                      8)
+                .second,
+            u"\ufffdb");
 }
 
 TEST_F(TextEncodingConverter, UnicodeOutputFull) {

@@ -104,11 +104,12 @@ TEST_F(KeyRoute, ReturnEnterAndEscapeClickTheDefaultAndCancelButtons) {
   EXPECT_EQ(PressKey(window_, kKeyReturn, 13), noErr);
   EXPECT_EQ(PressKey(window_, kKeyEnter, 3), noErr);
   EXPECT_EQ(PressKey(window_, kKeyEscape, 27), noErr);
-  EXPECT_EQ(log_.entries, (std::vector<std::string>{"OK", "OK", "Cancel"}));
+  EXPECT_EQ(PressKey(window_, 47, '.', cmdKey), noErr);
+  EXPECT_EQ(log_.entries, (std::vector<std::string>{"OK", "OK", "Cancel", "Cancel"}));
   // A default button that cannot be clicked does nothing; Return then is no text.
   DeactivateControl(ok_);
   EXPECT_EQ(PressKey(window_, kKeyReturn, 13), noErr);
-  EXPECT_EQ(log_.entries.size(), 3u);
+  EXPECT_EQ(log_.entries.size(), 4u);
   EXPECT_EQ(Text(field_), "");
   SetWindowCancelButton(window_, nullptr);
   EXPECT_EQ(PressKey(window_, kKeyEscape, 27), eventNotHandledErr);

@@ -1,4 +1,7 @@
+#include "platform/testing/window_picture.h"
 #include "support/platform_fixture.h"
+
+#include <cstdio>
 
 namespace velto::platform::testing {
 namespace {
@@ -131,6 +134,47 @@ TEST_F(SystemServices, AlertsAreRecordedAndAnsweredAsConfigured) {
   EXPECT_EQ(second.cancelButton, kAlertStdAlertCancelButton);
   EXPECT_EQ(CreateStandardAlert(kAlertStopAlert, nullptr, nullptr, nullptr, nullptr), paramErr);
   EXPECT_EQ(RunStandardAlert(nullptr, nullptr, &hit), paramErr);
+}
+
+}  // namespace
+}  // namespace velto::platform::testing
+
+namespace velto::platform::testing {
+namespace {
+
+using WindowPicture = PlatformTest;
+
+TEST_F(WindowPicture, WritesAPngOfTheWindowWithATitleBar) {
+  WindowRef window = NewWindow();  // content 400 x 300
+  SetWindowTitleWithCFString(window, Str("Picture"));
+  ControlRef c = nullptr;
+  const Rect frame{10, 10, 30, 110};
+  CreatePushButtonControl(window, &frame, Str("OK"), &c);
+  CreateCheckBoxControl(window, &frame, Str("Check"), 1, true, &c);
+  CreateEditUnicodeTextControl(window, &frame, Str("text"), true, nullptr, &c);
+  CreateStaticTextControl(window, &frame, Str("A static text that wraps"), nullptr, &c);
+  ControlTabEntry tab{nullptr, Str("Tab"), true};
+  CreateTabsControl(window, &frame, 0, 0, 1, &tab, &c);
+  CreateSliderControl(window, &frame, 5, 0, 10, 0, 0, false, nullptr, &c);
+  CreateProgressBarControl(window, &frame, 5, 0, 10, false, &c);
+  ShowWindow(window);
+  const std::string path = ::testing::TempDir() + "velto_window_picture.png";
+  ASSERT_EQ(WriteWindowPNG(window, path), noErr);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  unsigned char header[24] = {};
+  ASSERT_EQ(std::fread(header, 1, sizeof(header), file), sizeof(header));
+  std::fclose(file);
+  std::remove(path.c_str());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG");
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  EXPECT_EQ(be32(16), 400);
+  EXPECT_EQ(be32(20), 300 + 22);
+  EXPECT_EQ(WriteWindowPNG(window, "/nonexistent-dir/x.png"), ioErr);
+  DisposeWindow(window);
+  EXPECT_EQ(WriteWindowPNG(window, path), errInvalidWindowRef);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ const DictionaryEntry* HashTable<ByteRunKey, DictionaryEntry>::FindEntry(
 void HashTable<ByteRunKey, DictionaryEntry>::Insert(HashItem* item) {
   HashTableGeneric::Insert(item);
   // At the head of its chain, the new entry is the one found for its key.
-  fIndex.Set(static_cast<DictionaryEntry*>(item));
+  if (fIndex.Set(static_cast<DictionaryEntry*>(item))) fHasEqualKeys = true;
 }
 
 HashItem* HashTable<ByteRunKey, DictionaryEntry>::Remove(const HashItem& probe) {
@@ -84,7 +84,8 @@ HashItem* HashTable<ByteRunKey, DictionaryEntry>::Remove(const HashItem& probe) 
   if (entry == nullptr) return nullptr;
   const unsigned long bucket = entry->Hash(kBucketCount) % kBucketCount;
   HashItem** slot = HeadSlot(bucket);
-  while (*slot != entry) slot = (*slot)->NextSlot();
+  while (*slot != nullptr && *slot != entry) slot = (*slot)->NextSlot();
+  if (*slot == nullptr) return nullptr;
   *slot = entry->GetNext();
   entry->SetNext(nullptr);
   fIndex.Erase(key.GetBytes(), key.GetLength());

@@ -47,12 +47,14 @@ void KeyIndex::Reserve(std::size_t entries) {
   if (capacity != fSlots.size()) Rehash(capacity);
 }
 
-void KeyIndex::Set(DictionaryEntry* entry) {
+bool KeyIndex::Set(DictionaryEntry* entry) {
   if ((fCount + 1) * 2 > fSlots.size()) Reserve(fCount + 1);
   const std::uint64_t hash = HashOf(entry->GetBytes(), entry->GetLength());
   Slot& slot = fSlots[SlotOf(hash, entry->GetBytes(), entry->GetLength())];
-  if (slot.entry == nullptr) ++fCount;
+  const bool replaced = slot.entry != nullptr;
+  if (!replaced) ++fCount;
   slot = {hash, entry};
+  return replaced;
 }
 
 void KeyIndex::Erase(const unsigned char* key, std::uint32_t length) {

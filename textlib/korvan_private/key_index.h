@@ -15,8 +15,8 @@ class DictionaryEntry;
 class KeyIndex {
  public:
   DictionaryEntry* Find(const unsigned char* key, std::uint32_t length) const;
-  // The entry becomes the one found for its key.
-  void Set(DictionaryEntry* entry);
+  // The entry becomes the one found for its key; true when it took another entry's place.
+  bool Set(DictionaryEntry* entry);
   void Erase(const unsigned char* key, std::uint32_t length);
   void Reserve(std::size_t entries);
 

@@ -165,6 +165,9 @@ TEST_F(UnicodeConversion, DoubleByteApplicationEncoding) {
   // A lead byte at the end counts as one character and takes one unit.
   s.BackDoorAssignCString("a\x93", nullptr);
   EXPECT_EQ(Text(s), u"a\ufffd");
+  // A lead byte followed by a byte that cannot end the pair is one character too.
+  s.BackDoorAssignCString("\x81\x20z", nullptr);
+  EXPECT_EQ(Text(s), u"\ufffdz");
 }
 
 TEST_F(UnicodeConversion, LengthComesFromWhatTheConverterWrote) {

@@ -6,6 +6,7 @@
 #include "platform/cf_string.h"
 #include "platform/drawing.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/windows.h"
 
 using ControlKeyFilterResult = SInt16;
@@ -65,7 +66,7 @@ struct ControlKind {
 };
 
 enum : OSType {
-  kControlKindSignatureApple = FourCC("appl"),
+  kControlKindSignatureStandard = FourCC("plat"),
   kControlKindPushButton = FourCC("push"),
   kControlKindCheckBox = FourCC("cbox"),
   kControlKindRadioButton = FourCC("rdio"),
@@ -353,5 +354,8 @@ OSStatus HIViewSimulateClick(HIViewRef view, ControlPartCode part, UInt32 modifi
 enum : OSType { kSystemIconsCreator = FourCC("macs") };
 enum : SInt16 { kOnSystemDisk = -32768 };
 OSStatus GetIconRef(SInt16 vRefNum, OSType creator, OSType iconType, IconRef* theIconRef);
+// An icon of the type from an icon resource file; fnfErr when the file does not exist.
+OSStatus RegisterIconRefFromResource(OSType creator, OSType iconType, const FSSpec* resourceFile,
+                                     SInt16 resourceID, IconRef* theIconRef);
 OSStatus AcquireIconRef(IconRef theIconRef);
 OSStatus ReleaseIconRef(IconRef theIconRef);

@@ -65,6 +65,25 @@ OSStatus FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionO
                     ByteCount requestCount, void* buffer, ByteCount* actualCount);
 OSStatus FSCloseFork(FSIORefNum forkRefNum);
 
+// A file specification: a volume, the number of the parent folder and a name of at most 63
+// characters after its length byte. Folder numbers are handed out per process as folders are
+// named, so a specification is good for the process that made it.
+using Str63 = unsigned char[64];
+struct FSSpec {
+  SInt16 vRefNum;
+  SInt32 parID;
+  Str63 name;
+};
+
+enum : UInt32 { kFSCatInfoNone = 0 };
+
+// Only the specification (and the parent's reference) are answered; catalogInfo and outName
+// may be null and are not written. bdNamErr for a name longer than 63 bytes.
+OSErr FSGetCatalogInfo(const FSRef* ref, UInt32 whichInfo, void* catalogInfo,
+                       HFSUniStr255* outName, FSSpec* fsSpec, FSRef* parentRef);
+// The reference of the item a specification names; fnfErr when it does not exist.
+OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref);
+
 // The reference for a file URL of an existing item.
 Boolean CFURLGetFSRef(CFURLRef url, FSRef* ref);
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef alloc, const FSRef* ref);

@@ -27,6 +27,10 @@ struct BitMap {
 // The main screen's bounds, (0, 0) to its width and height (1024 x 768 unless set).
 BitMap* GetQDGlobalsScreenBits(BitMap* screenBits);
 
+// The Resource Manager's current resource file, remembered and restored around resource use.
+SInt16 CurResFile();
+void UseResFile(SInt16 refNum);
+
 // Counted, never heard.
 void SysBeep(SInt16 duration);
 void InitCursor();

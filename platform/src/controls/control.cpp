@@ -90,10 +90,18 @@ ItemCount LiveControlCount() {
   return Controls().size();
 }
 
+std::vector<ControlRef> ControlsOf(WindowRef window) {
+  std::vector<ControlRef> found;
+  for (ControlRef control : Controls()) {
+    if (control->window == window) found.push_back(control);
+  }
+  return found;
+}
+
 ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent) {
   if (!IsLiveWindow(window) || !frame) return nullptr;
   auto* control = new OpaqueControlRef;
-  control->kind = {kControlKindSignatureApple, kind};
+  control->kind = {kControlKindSignatureStandard, kind};
   control->window = window;
   control->frame = *frame;
   control->target = NewEventTarget();
@@ -147,11 +155,10 @@ void UserSetValue(ControlRef control, SInt32 value) {
 using velto::platform::IsLiveControl;
 
 void DisposeControl(ControlRef control) {
-  if (!IsLiveControl(control)) return;
+  // Disposal calls out to no handler, so nothing can come back into it half-way.
+  if (!IsLiveControl(control) || control->disposing) return;
+  control->disposing = true;
   while (!control->children.empty()) DisposeControl(control->children.back());
-  velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl, kEventControlDispose,
-                                   kEventParamDirectObject, typeControlRef, control);
-  if (!IsLiveControl(control)) return;
   WindowRef window = control->window;
   if (velto::platform::IsLiveWindow(window)) {
     if (window->focus == control) window->focus = nullptr;

@@ -41,6 +41,14 @@ OSStatus GetIconRef(SInt16, OSType creator, OSType iconType, IconRef* theIconRef
   return noErr;
 }
 
+OSStatus RegisterIconRefFromResource(OSType creator, OSType iconType, const FSSpec* resourceFile,
+                                     SInt16, IconRef* theIconRef) {
+  if (resourceFile == nullptr || theIconRef == nullptr) return paramErr;
+  FSRef file{};
+  if (OSErr status = FSpMakeFSRef(resourceFile, &file); status != noErr) return status;
+  return GetIconRef(resourceFile->vRefNum, creator, iconType, theIconRef);
+}
+
 OSStatus AcquireIconRef(IconRef theIconRef) {
   if (!velto::platform::Icons().count(theIconRef)) return paramErr;
   ++theIconRef->retainCount;

@@ -1,7 +1,7 @@
 // The default handling of a key that every handler on its way passed on: Return and Enter
-// click the default button, Escape the cancel button, Tab moves the focus; any other key goes
-// as a Unicode text event to the focus and, when nobody takes that either, through the edit
-// field's key filter into its text.
+// click the default button, Escape (and command-period) the cancel button, Tab moves the
+// focus; any other key goes as a Unicode text event to the focus and, when nobody takes that
+// either, through the edit field's key filter into its text.
 #include "windows/window_internal.h"
 
 namespace velto::platform {
@@ -165,7 +165,7 @@ OSStatus DefaultKeyHandling(EventRef event) {
   if (!command && (key.charCode == kCharReturn || key.charCode == kCharEnter)) {
     if (ClickButton(window->defaultButton)) return noErr;
   }
-  if (!command && key.charCode == kCharEscape) {
+  if ((!command && key.charCode == kCharEscape) || (command && key.charCode == '.')) {
     return ClickButton(window->cancelButton) ? OSStatus{noErr} : OSStatus{eventNotHandledErr};
   }
   if (!command && key.charCode == kCharTab) {

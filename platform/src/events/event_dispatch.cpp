@@ -98,6 +98,7 @@ std::shared_ptr<OpaqueEventTargetRef> NewEventTarget() {
 void KillEventTarget(const std::shared_ptr<OpaqueEventTargetRef>& target) {
   if (!target) return;
   target->dead = true;
+  DropEventsPostedTo(target.get());
   while (!target->handlers.empty()) DetachHandler(target->handlers.back().get());
   target->standardHandler = nullptr;
   target->parent = nullptr;

@@ -54,6 +54,9 @@ std::shared_ptr<OpaqueEventTargetRef> NewEventTarget();
 // Disconnects a target from its owner: its handlers are removed and it receives nothing more.
 void KillEventTarget(const std::shared_ptr<OpaqueEventTargetRef>& target);
 bool IsLiveEventTarget(EventTargetRef target);
+// Takes the events posted to a target out of the queue, so that a target made later at the
+// same address never receives them.
+void DropEventsPostedTo(EventTargetRef target);
 bool IsLiveEvent(EventRef event);
 ItemCount LiveEventCount();
 ItemCount LiveHandlerCount();

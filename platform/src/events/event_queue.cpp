@@ -60,6 +60,22 @@ bool TakeQueuedEvent() {
 
 }  // namespace
 
+void DropEventsPostedTo(EventTargetRef target) {
+  auto& queue = State().queue;
+  for (auto it = queue.begin(); it != queue.end();) {
+    EventTargetRef postTarget = nullptr;
+    if (GetParam(*it, kEventParamPostTarget, typeEventTargetRef, &postTarget) != noErr ||
+        postTarget != target) {
+      ++it;
+      continue;
+    }
+    EventRef event = *it;
+    it = queue.erase(it);
+    event->queued = false;
+    ReleaseEvent(event);
+  }
+}
+
 void SetAgent(Agent agent) {
   State().agent = std::move(agent);
 }

@@ -19,8 +19,8 @@ struct Family {
 };
 
 std::vector<Family> StandardFamilies() {
-  return {{"Lucida Grande", 1024}, {"Geneva", 3},   {"Monaco", 4},     {"Times", 20},
-          {"Helvetica", 21},       {"Courier", 22}, {"Charcoal", 1025}};
+  return {
+      {"Lucida Grande", 1024}, {"Geneva", 3}, {"Times", 20}, {"Helvetica", 21}, {"Courier", 22}};
 }
 
 std::vector<Family>& Families() {

@@ -21,6 +21,7 @@ struct SystemState {
   SInt16 screenHeight = kDefaultScreenHeight;
   unsigned long beeps = 0;
   unsigned long initCursor = 0;
+  SInt16 resourceFile = 0;
   std::deque<DialogItemIndex> answers;
   std::vector<testing::AlertRecord> alerts;
 };
@@ -88,6 +89,13 @@ void SysBeep(SInt16) {
 }
 void InitCursor() {
   ++State().initCursor;
+}
+
+SInt16 CurResFile() {
+  return State().resourceFile;
+}
+void UseResFile(SInt16 refNum) {
+  State().resourceFile = refNum;
 }
 
 OSStatus GetStandardAlertDefaultParams(AlertStdCFStringAlertParamRec* param, UInt32 version) {

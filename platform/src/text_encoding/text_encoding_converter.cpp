@@ -21,6 +21,7 @@ struct OpaqueTextToUnicodeInfo {
   iconv_t descriptor;
   const char* to;
   const char* from;
+  ScriptCode script;  // of the text side, for the width of a refused character
 };
 
 namespace {
@@ -191,7 +192,8 @@ OSStatus CreateTextToUnicodeInfoByEncoding(TextEncoding encoding, TextToUnicodeI
   const char* from = velto::platform::IconvNameOfEncoding(encoding);
   iconv_t descriptor = OpenDescriptor(to, from);
   if (descriptor == kNoDescriptor) return kTextUnsupportedEncodingErr;
-  *info = new OpaqueTextToUnicodeInfo{descriptor, to, from};
+  *info = new OpaqueTextToUnicodeInfo{descriptor, to, from,
+                                      velto::platform::ScriptOfEncoding(encoding)};
   return noErr;
 }
 
@@ -240,11 +242,16 @@ OSStatus ConvertFromTextToUnicode(TextToUnicodeInfo info, ByteCount iSourceLen,
   if (iSourceStr == nullptr) return paramErr;
   if (oUnicodeStr == nullptr && iOutputBufLen > 0) return paramErr;
   static const UniChar kReplacement = 0xFFFD;
-  const Conversion result = Run(
-      info->descriptor, static_cast<const char*>(iSourceStr), iSourceLen,
-      reinterpret_cast<char*>(oUnicodeStr), iOutputBufLen - iOutputBufLen % sizeof(UniChar),
-      (iControlFlags & kUnicodeUseFallbacksMask), reinterpret_cast<const char*>(&kReplacement),
-      sizeof kReplacement, kTextMalformedInputErr, [](const char*, size_t) { return size_t{1}; });
+  const Conversion result =
+      Run(info->descriptor, static_cast<const char*>(iSourceStr), iSourceLen,
+          reinterpret_cast<char*>(oUnicodeStr), iOutputBufLen - iOutputBufLen % sizeof(UniChar),
+          (iControlFlags & kUnicodeUseFallbacksMask), reinterpret_cast<const char*>(&kReplacement),
+          sizeof kReplacement, kTextMalformedInputErr, [info](const char* in, size_t left) {
+            // A refused two-byte character is replaced whole, as the byte classes count it.
+            const bool lead =
+                velto::platform::IsLeadByteOfScript(static_cast<unsigned char>(*in), info->script);
+            return lead && left >= 2 ? size_t{2} : size_t{1};
+          });
   if (oSourceRead != nullptr) *oSourceRead = result.read;
   if (oUnicodeLen != nullptr) *oUnicodeLen = result.written;
   return result.status;

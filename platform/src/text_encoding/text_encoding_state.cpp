@@ -55,7 +55,11 @@ bool IsLeadByteOfScript(unsigned char byte, ScriptCode script) {
 }
 
 ScriptCode ApplicationScript() {
-  const TextEncodingBase base = GetTextEncodingBase(gApplicationEncoding);
+  return ScriptOfEncoding(gApplicationEncoding);
+}
+
+ScriptCode ScriptOfEncoding(TextEncoding encoding) {
+  const TextEncodingBase base = GetTextEncodingBase(encoding);
   switch (base) {
     case kTextEncodingMacJapanese:
     case kTextEncodingMacChineseTrad:

@@ -12,6 +12,8 @@ const char* IconvNameOfEncoding(TextEncoding encoding);
 const char* IconvNativeUTF16();
 // Whether a byte can begin a two-byte character of the script (false for one-byte scripts).
 bool IsLeadByteOfScript(unsigned char byte, ScriptCode script);
+// The script of a Mac encoding (smRoman for 8-bit ones).
+ScriptCode ScriptOfEncoding(TextEncoding encoding);
 // The script whose Mac encoding is nearest the application encoding (smRoman for 8-bit ones).
 ScriptCode ApplicationScript();
 // Clears the TEC converters' test settings.

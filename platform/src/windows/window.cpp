@@ -115,12 +115,16 @@ OSStatus CreateNewWindow(WindowClass inClass, WindowAttributes inAttributes,
 }
 
 void DisposeWindow(WindowRef inWindow) {
-  if (!IsLiveWindow(inWindow)) return;
+  // A dispose handler of one of its controls may ask again: the first call finishes the job.
+  if (!IsLiveWindow(inWindow) || inWindow->disposing) return;
+  inWindow->disposing = true;
   // Sheets shown on this window go first.
   for (WindowRef other : velto::platform::LiveWindows()) {
     if (other->sheetParent == inWindow) other->sheetParent = nullptr;
   }
   DisposeControl(inWindow->root);
+  // Views taken out of the tree still belong to the window and go with it.
+  for (ControlRef orphan : velto::platform::ControlsOf(inWindow)) DisposeControl(orphan);
   auto& windows = velto::platform::Windows();
   windows.erase(std::find(windows.begin(), windows.end(), inWindow));
   if (velto::platform::FocusWindow() == inWindow) velto::platform::FocusWindow() = nullptr;

@@ -21,6 +21,7 @@ struct OpaqueControlRef {
   std::shared_ptr<OpaqueEventTargetRef> target;
   UInt32 features = 0;
   SRefCon reference = nullptr;
+  bool disposing = false;
 
   Rect frame{};  // relative to the embedder
   CGPoint boundsOrigin{};
@@ -59,6 +60,7 @@ struct OpaqueWindowPtr {
   bool visible = false;
   bool active = false;
   bool rootCreated = false;
+  bool disposing = false;
   ThemeBrush background = 0;
   int modalDepth = 0;
   unsigned long invalidations = 0;
@@ -80,6 +82,7 @@ bool IsLiveControl(ControlRef control);
 void SetWindowModal(WindowRef window, bool modal);
 std::vector<WindowRef> LiveWindows();
 ItemCount LiveControlCount();
+std::vector<ControlRef> ControlsOf(WindowRef window);
 void ResetWindows();
 
 // Makes a control of a kind in the window's content view (or, for the window's own views,

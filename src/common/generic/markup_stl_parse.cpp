@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -312,10 +313,22 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
       // The usual end tag, "</name>", is compared in place; names are short, so a loop beats
       // a library call.
       const char* szEnd = s + n + 1;
-      int k = 0;
-      if (n + 1 + nNameLen < nLen && szEnd[nNameLen] == '>')
-        while (k < nNameLen && szEnd[k] == s[nNameL + k]) ++k;
-      if (k == nNameLen && n + 1 + nNameLen < nLen && szEnd[nNameLen] == '>') {
+      bool bSame = false;
+      if (n + 1 + nNameLen < nLen && szEnd[nNameLen] == '>') {
+        if (std::endian::native == std::endian::little && nNameLen <= 8 && n + 9 <= nLen) {
+          // Both names fit in one word (the text ends in a NUL, so the read stays inside).
+          std::uint64_t nA, nB;
+          std::memcpy(&nA, szEnd, sizeof nA);
+          std::memcpy(&nB, s + nNameL, sizeof nB);
+          const std::uint64_t nMask = nNameLen == 8 ? ~0ULL : (1ULL << (8 * nNameLen)) - 1;
+          bSame = ((nA ^ nB) & nMask) == 0;
+        } else {
+          int k = 0;
+          while (k < nNameLen && szEnd[k] == s[nNameL + k]) ++k;
+          bSame = k == nNameLen;
+        }
+      }
+      if (bSame) {
         nGreater = n + 1 + nNameLen;
       } else {
         const std::string strName(s + nNameL, static_cast<std::size_t>(nNameLen));

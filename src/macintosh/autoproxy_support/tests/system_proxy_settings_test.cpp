@@ -109,22 +109,28 @@ TEST_F(SystemProxySettings, FailuresWriteTheFailureRecordFirst) {
     bool nullPort;
     bool noSettings;
     bool autoWithoutURL;
+    bool numericURL;
   };
   const Case cases[] = {
-      {"null host", true, false, false, false, false},
-      {"null target", false, true, false, false, false},
-      {"null port", false, false, true, false, false},
-      {"no settings", false, false, false, true, false},
-      {"auto without address", false, false, false, false, true},
+      {"null host", true, false, false, false, false, false},
+      {"null target", false, true, false, false, false, false},
+      {"null port", false, false, true, false, false, false},
+      {"no settings", false, false, false, true, false, false},
+      {"auto without address", false, false, false, false, true, false},
+      {"auto with a numeric address", false, false, false, false, true, true},
   };
   for (const Case& c : cases) {
     if (c.noSettings) {
       UseNoSettings();
     } else if (c.autoWithoutURL) {
-      UseSettings({{kSCPropNetProxiesProxyAutoConfigEnable, SettingValue::Number(1)},
-                   {kSCPropNetProxiesHTTPSEnable, SettingValue::Number(1)},
-                   {kSCPropNetProxiesHTTPSProxy, SettingValue::Text("h")},
-                   {kSCPropNetProxiesHTTPSPort, SettingValue::Number(1)}});
+      Settings settings = {{kSCPropNetProxiesProxyAutoConfigEnable, SettingValue::Number(1)},
+                           {kSCPropNetProxiesHTTPSEnable, SettingValue::Number(1)},
+                           {kSCPropNetProxiesHTTPSProxy, SettingValue::Text("h")},
+                           {kSCPropNetProxiesHTTPSPort, SettingValue::Number(1)}};
+      if (c.numericURL) {
+        settings.emplace(kSCPropNetProxiesProxyAutoConfigURLString, SettingValue::Number(80));
+      }
+      UseSettings(settings);
     } else {
       UseSettings(Https(SettingValue::Number(1), SettingValue::Text("h"), SettingValue::Number(1)));
     }
