@@ -184,6 +184,36 @@ TEST_F(ViewDefinition, ScopesWithoutAGeneratorTakeTheirParents) {
   EXPECT_EQ(child.GetGenerator(), &fGenerator);
 }
 
+TEST_F(ViewDefinition, ReportsItsUnitsToAnObserver) {
+  struct Observer : CParseObserver {
+    void ObserveUnit(VroExpressionUnitType unit, char const* begin, char const* end) override {
+      units.emplace_back(unit, std::string(begin, end));
+    }
+    bool IsEvaluating() override { return true; }
+    std::vector<std::pair<VroExpressionUnitType, std::string>> units;
+  } observer;
+  linear_ptr<CExpressViewScope> root(
+      CExpressViewScope::Make(nullptr, &fGenerator, nullptr, &observer, 1));
+  const std::string text = "s = 'v();'; d(w: 1) { eval(s); }  ";
+  root->EvaluateViewDefinition(text.c_str());
+  auto spans = [&](VroExpressionUnitType unit) {
+    std::vector<std::string> found;
+    for (auto& [u, span] : observer.units) {
+      if (u == unit) found.push_back(span);
+    }
+    return found;
+  };
+  // Evaluated texts run up to the blanks after their last statement, those included.
+  EXPECT_EQ(spans(kVroUnitEvaluatedText), (Names{"v();", text}));
+  EXPECT_EQ(spans(kVroUnitEvalStatement), (Names{" eval(s);"}));
+  EXPECT_EQ(spans(kVroUnitBlock), (Names{" { eval(s); }"}));
+  // A declaration is reported before its block is read.
+  EXPECT_EQ(spans(kVroUnitClassDeclaration), (Names{" d(w: 1)", "v()"}));
+  EXPECT_EQ(spans(kVroUnitViewDefinition), (Names{"v();", " d(w: 1) { eval(s); }"}));
+  EXPECT_EQ(spans(kVroUnitViewStatement), (Names{"v();", " d(w: 1) { eval(s); }"}));
+  EXPECT_EQ(observer.units.back().first, kVroUnitEvaluatedText);
+}
+
 TEST_F(ViewDefinition, NestingOfBlocksIsBounded) {
   auto nested = [](int depth) {
     std::string text;
