@@ -17,6 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/host_lookup.h"
 #include "platform/keychain.h"
+#include "platform/launch.h"
 #include "platform/proxy_settings.h"
 #include "platform/script_sandbox.h"
 #include "platform/system.h"

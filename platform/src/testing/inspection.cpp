@@ -3,6 +3,7 @@
 #include "fonts/font_catalogue.h"
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
+#include "platform/testing/launch_testing.h"
 #include "platform/testing/system_testing.h"
 #include "platform/testing/text_encoding.h"
 #include "windows/window_internal.h"
@@ -159,6 +160,7 @@ void Reset() {
   ResetFonts();
   ResetClock();
   ResetTextEncoding();
+  ResetLaunch();
   Clipboard().clear();
 }
 
