@@ -35,6 +35,11 @@ bool IsIdentPart(char c) {
   return IsIdentStart(c) || IsDigit(c);
 }
 
+// A missing text reads as an empty one.
+char const* OrEmpty(char const* text) {
+  return text != nullptr ? text : "";
+}
+
 uint32_t Span(char const* begin, char const* end) {
   return static_cast<uint32_t>(end - begin);
 }
@@ -753,6 +758,7 @@ bool CExpressionScope::IsStringExpression(char const** cursor, char** result) {
 // ---- entry points ----
 
 bool CExpressionScope::EvaluateStatements(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   if (IsStatementSequence(&p)) {
     if (*SkipBlanks(p) == '\0') return true;
@@ -763,6 +769,7 @@ bool CExpressionScope::EvaluateStatements(char const* text) {
 }
 
 int32_t CExpressionScope::EvaluateExpression(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   int32_t value = 0;
   if (IsBooleanExpression(&p, &value)) p = SkipBlanks(p);
@@ -771,6 +778,7 @@ int32_t CExpressionScope::EvaluateExpression(char const* text) {
 }
 
 bool CExpressionScope::EvaluateBooleanExpression(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   int32_t value = 0;
   IsBooleanExpression(&p, &value);
@@ -778,6 +786,7 @@ bool CExpressionScope::EvaluateBooleanExpression(char const* text) {
 }
 
 bool CExpressionScope::IsValidBooleanExpression(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   int32_t value = 0;
   if (IsBooleanExpression(&p, &value)) {
@@ -792,7 +801,7 @@ bool CExpressionScope::IsValidBooleanExpression(char const* text) {
 
 bool CExpressionScope::EvaluateStringExpression(char const* text, char** result) {
   if (result == nullptr) throw std::logic_error("Warning! (value != NULL)");
-  char const* p = text;
+  char const* p = OrEmpty(text);
   char* value = nullptr;
   if (IsStringExpression(&p, &value) && *SkipBlanks(p) == '\0') {
     *result = value;

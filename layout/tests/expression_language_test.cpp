@@ -288,6 +288,17 @@ TEST(ExpressionEntryPoints, EvaluateStringExpression) {
             "Warning! (value != NULL)");
 }
 
+TEST(ExpressionEntryPoints, MissingTextReadsAsEmpty) {
+  CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(scope.EvaluateStatements(nullptr));
+  EXPECT_EQ(scope.EvaluateExpression(nullptr), 0);
+  EXPECT_FALSE(scope.EvaluateBooleanExpression(nullptr));
+  EXPECT_TRUE(scope.IsValidBooleanExpression(nullptr));
+  char* result = nullptr;
+  EXPECT_TRUE(scope.EvaluateStringExpression(nullptr, &result));
+  EXPECT_EQ(result, sNullString);
+}
+
 TEST(ExpressionNesting, DeepNestingIsBoundedWithAnError) {
   struct Case {
     std::string open, close;
