@@ -108,8 +108,8 @@ bool TolvHelper::PostCommandToDialog(tolv::_opaque_tolv_ref* handle, unsigned lo
   command.commandID = static_cast<UInt32>(commandId);
   command.menu.menuRef = nullptr;
   command.menu.menuItemIndex = 0;
-  if (SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command),
-                        &command) != noErr) {
+  if (SetEventParameter(event, kEventParamDirectObject, typeHICommand, sizeof(command), &command) !=
+      noErr) {
     ReleaseEvent(event);
     return false;
   }

@@ -4,8 +4,9 @@ namespace setup_wizard {
 
 namespace {
 
-const char* const kReportedKeys[] = {kKeyProduct,      kKeyUserName,  kKeyUserEmail, kKeyInstallDocs,
-                                     kKeyCheckUpdates, kKeySetupType, kKeyPath};
+const char* const kReportedKeys[] = {kKeyProduct,     kKeyUserName,     kKeyUserEmail,
+                                     kKeyInstallDocs, kKeyCheckUpdates, kKeySetupType,
+                                     kKeyPath};
 
 }  // namespace
 

@@ -132,7 +132,8 @@ void OptionsPane::ReadWidgets() {
   bool on = false;
   if (GetBoolean(kDocsCheckBox, on)) fContext->SetLongValue(kKeyInstallDocs, on ? 1 : 0);
   if (GetBoolean(kUpdatesCheckBox, on)) fContext->SetLongValue(kKeyCheckUpdates, on ? 1 : 0);
-  if (GetBoolean(kCustomRadio, on)) fContext->SetStringValue(kKeySetupType, on ? "custom" : "typical");
+  if (GetBoolean(kCustomRadio, on))
+    fContext->SetStringValue(kKeySetupType, on ? "custom" : "typical");
 }
 
 }  // namespace setup_wizard

@@ -37,7 +37,7 @@ class SetupHost : public velto::TolvMultiPaneWFHostDialog {
 class SetupAssistant : public velto::T_WorkFlow {
  public:
   SetupAssistant(velto::T_WorkFlowContext* context, std::string layoutText,
-                SetupHost::EntryListener listener)
+                 SetupHost::EntryListener listener)
       : T_WorkFlow(context), fLayoutText(std::move(layoutText)), fListener(std::move(listener)) {}
   ~SetupAssistant() override { CleanupWorkFlow(); }
 

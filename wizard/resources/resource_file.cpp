@@ -12,8 +12,8 @@ void CFReleaser::operator()(const void* object) const {
 
 URLHolder Locate(const std::string& name, const char* extension, const std::string& locale,
                  U_ResourceSearchHint hint) {
-  return URLHolder(
-      U_ResourceManager::GetInstance()->LocateResourceFileAndCopyURL(name, extension, locale, hint));
+  return URLHolder(U_ResourceManager::GetInstance()->LocateResourceFileAndCopyURL(name, extension,
+                                                                                  locale, hint));
 }
 
 FileBuffer ReadWhole(CFURLRef url, int line, std::size_t* size) {

@@ -93,7 +93,8 @@ void JEP_ResourceManagerHelper::TermResourceManager() {
 void JEP_ResourceManagerHelper::SetVQResourceFolder() {
   CFStringRef identifier =
       CFStringCreateWithCString(nullptr, kVeltoFrameworkBundleIdentifier, kCFStringEncodingUTF8);
-  CFBundleRef bundle = identifier != nullptr ? CFBundleGetBundleWithIdentifier(identifier) : nullptr;
+  CFBundleRef bundle =
+      identifier != nullptr ? CFBundleGetBundleWithIdentifier(identifier) : nullptr;
   if (identifier != nullptr) CFRelease(identifier);
   if (bundle == nullptr) bundle = CFBundleGetMainBundle();
   if (bundle == nullptr) return;
@@ -111,8 +112,8 @@ void JEP_ResourceManagerHelper::SetVQResourceFolder(std::string path) {
 }
 
 std::string JEP_ResourceManagerHelper::GetTolvDef(const std::string& name) {
-  void* text = U_ResourceManager::GetInstance()->GetResource(kResourceTypeExvw, name,
-                                                            kDefaultLocaleName, kResourceUsageLayout);
+  void* text = U_ResourceManager::GetInstance()->GetResource(
+      kResourceTypeExvw, name, kDefaultLocaleName, kResourceUsageLayout);
   return text != nullptr ? std::string(static_cast<const char*>(text)) : std::string();
 }
 
@@ -122,8 +123,8 @@ void JEP_ResourceManagerHelper::LoadZstringDct(const std::string& name) {
 }
 
 CGImageRef JEP_ResourceManagerHelper::GetBitMap(const std::string& name, U_ResourceUsageHint hint) {
-  return static_cast<CGImageRef>(
-      U_ResourceManager::GetInstance()->GetResource(kResourceTypeBitmap, name, kDefaultLocaleName, hint));
+  return static_cast<CGImageRef>(U_ResourceManager::GetInstance()->GetResource(
+      kResourceTypeBitmap, name, kDefaultLocaleName, hint));
 }
 
 }  // namespace velto::jep

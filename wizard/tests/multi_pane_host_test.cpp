@@ -47,8 +47,8 @@ class JournalPane : public TolvMultiPaneWFPane {
   std::string MacEventHandler(EventRef* event) override {
     HICommand command{};
     if (GetEventClass(*event) == kEventClassCommand &&
-        GetEventParameter(*event, kEventParamDirectObject, typeHICommand, nullptr,
-                          sizeof(command), nullptr, &command) == noErr) {
+        GetEventParameter(*event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command),
+                          nullptr, &command) == noErr) {
       switch (command.commandID) {
         case kBack:
           return kTransitionGoBack;
@@ -65,7 +65,8 @@ class JournalPane : public TolvMultiPaneWFPane {
     return TolvMultiPaneWFPane::MacEventHandler(event);
   }
   void SetupTolvPane() override {
-    fJournal.push_back("setup " + fName + (fDialog != nullptr && fContext != nullptr ? "" : " (bare)"));
+    fJournal.push_back("setup " + fName +
+                       (fDialog != nullptr && fContext != nullptr ? "" : " (bare)"));
   }
   void CleanupTolvPane() override { fJournal.push_back("cleanup " + fName); }
 
@@ -178,14 +179,13 @@ class MultiPaneHostTest : public ::testing::Test {
 };
 
 TEST_F(MultiPaneHostTest, EveryTransitionCleansUpTheOldPaneBeforeSettingUpTheNew) {
-  const long result = RunWith([this](T_MultiPaneWFEngine& e) { LinearGraph(e); },
-                              {ClickOn(kNext), ClickOn(kNext), ClickOn(kBack), ClickOn(kNext),
-                               ClickOn(kNext)});
+  const long result =
+      RunWith([this](T_MultiPaneWFEngine& e) { LinearGraph(e); },
+              {ClickOn(kNext), ClickOn(kNext), ClickOn(kBack), ClickOn(kNext), ClickOn(kNext)});
   EXPECT_EQ(result, 1);
   EXPECT_EQ(fJournal, (Journal{"setup A", "cleanup A", "setup B", "-- now 2", "cleanup B",
                                "setup C", "-- now 3", "cleanup C", "setup B", "-- now 2",
-                               "cleanup B", "setup C", "-- now 3", "cleanup C",
-                               "-- now 32752"}));
+                               "cleanup B", "setup C", "-- now 3", "cleanup C", "-- now 32752"}));
   EXPECT_EQ(fCommandsPassedOn, 0);
   EXPECT_EQ(user::NoMoreInputCount(), 0u);
 }
@@ -208,8 +208,8 @@ TEST_F(MultiPaneHostTest, AnswersDecideWhetherTheEventGoesOnAndWhetherTheStateMo
     fJournal.clear();
     fCommandsPassedOn = 0;
     // The user then closes the window, which cancels.
-    const long result =
-        RunWith([this](T_MultiPaneWFEngine& e) { LinearGraph(e); }, {ClickOn(c.button), CloseBox()});
+    const long result = RunWith([this](T_MultiPaneWFEngine& e) { LinearGraph(e); },
+                                {ClickOn(c.button), CloseBox()});
     EXPECT_EQ(result, 0);
     ASSERT_GE(fJournal.size(), 2u);
     EXPECT_NE(std::find(fJournal.begin(), fJournal.end(), "-- now " + std::to_string(c.stateAfter)),
@@ -252,8 +252,8 @@ TEST_F(MultiPaneHostTest, ATransitionToItselfCleansUpAndSetsUpTheSamePane) {
     e.RegisterTransition(1, 1, "Next");
   };
   RunWith(graph, {ClickOn(kNext), CloseBox()});
-  EXPECT_EQ(fJournal, (Journal{"setup A", "cleanup A", "setup A", "-- now 1", "cleanup A",
-                               "-- now 32753"}));
+  EXPECT_EQ(fJournal,
+            (Journal{"setup A", "cleanup A", "setup A", "-- now 1", "cleanup A", "-- now 32753"}));
 }
 
 TEST_F(MultiPaneHostTest, BackIsReAimedAtTheStateTheWizardCameFrom) {
