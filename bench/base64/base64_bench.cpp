@@ -70,13 +70,22 @@ std::string VeltoDecode(const std::string& text) {
   return base64_decode(text);
 }
 
+// velto and the peer one right after the other for each size, so that the load of the
+// machine changes as little as possible between the two.
+void RegisterBenchmarks() {
+  for (int size : {64, 4096, 1 << 20}) {
+    benchmark::RegisterBenchmark("encode/velto", BM_Encode<VeltoEncode>)->Arg(size);
+    benchmark::RegisterBenchmark("encode/libb64", BM_Encode<B64Encode>)->Arg(size);
+  }
+  for (int size : {64, 4096, 1 << 20}) {
+    benchmark::RegisterBenchmark("decode/velto", BM_Decode<VeltoDecode>)->Arg(size);
+    benchmark::RegisterBenchmark("decode/libb64", BM_Decode<B64Decode>)->Arg(size);
+  }
+}
+
 }  // namespace
 
-BENCHMARK(BM_Encode<VeltoEncode>)->Name("encode/velto")->Arg(64)->Arg(4096)->Arg(1 << 20);
-BENCHMARK(BM_Encode<B64Encode>)->Name("encode/libb64")->Arg(64)->Arg(4096)->Arg(1 << 20);
-BENCHMARK(BM_Decode<VeltoDecode>)->Name("decode/velto")->Arg(64)->Arg(4096)->Arg(1 << 20);
-BENCHMARK(BM_Decode<B64Decode>)->Name("decode/libb64")->Arg(64)->Arg(4096)->Arg(1 << 20);
-
 int main(int argc, char** argv) {
+  RegisterBenchmarks();
   return velto::bench::RunWithPeerRatios(argc, argv, {{"encode", 1.5}, {"decode", 1.5}});
 }

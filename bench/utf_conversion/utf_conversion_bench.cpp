@@ -133,16 +133,24 @@ void BM_To8(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Each text is measured for velto and the peer one right after the other, so that the load of
+// the machine changes as little as possible between the two. Texts: 0 ASCII, 1 words of mixed
+// scripts, 2 one mixed line repeated, 3 Latin text with accents.
+void RegisterBenchmarks() {
+  for (int kind = 0; kind < 4; ++kind) {
+    benchmark::RegisterBenchmark("utf8_to_utf16/velto", BM_To16<VeltoTo16>)->Arg(kind);
+    benchmark::RegisterBenchmark("utf8_to_utf16/icu", BM_To16<IcuTo16>)->Arg(kind);
+  }
+  for (int kind = 0; kind < 4; ++kind) {
+    benchmark::RegisterBenchmark("utf16_to_utf8/velto", BM_To8<VeltoTo8>)->Arg(kind);
+    benchmark::RegisterBenchmark("utf16_to_utf8/icu", BM_To8<IcuTo8>)->Arg(kind);
+  }
+}
+
 }  // namespace
 
-// Argument: 0 ASCII, 1 words of mixed scripts, 2 one mixed line repeated, 3 Latin text with
-// accents.
-BENCHMARK(BM_To16<VeltoTo16>)->Name("utf8_to_utf16/velto")->DenseRange(0, 3);
-BENCHMARK(BM_To16<IcuTo16>)->Name("utf8_to_utf16/icu")->DenseRange(0, 3);
-BENCHMARK(BM_To8<VeltoTo8>)->Name("utf16_to_utf8/velto")->DenseRange(0, 3);
-BENCHMARK(BM_To8<IcuTo8>)->Name("utf16_to_utf8/icu")->DenseRange(0, 3);
-
 int main(int argc, char** argv) {
+  RegisterBenchmarks();
   return velto::bench::RunWithPeerRatios(argc, argv,
                                          {{"utf8_to_utf16", 1.0}, {"utf16_to_utf8", 1.0}});
 }

@@ -44,6 +44,7 @@ CExpressionScope* CExpressionScope::Make(CExpressionScope const* parent, CClient
 }
 
 CExpressionScope::~CExpressionScope() {
+  delete[] fWideBuckets;
   delete[] fFirstBlock;
   const uint32_t blocks = (fRecordCount + kRecordsPerBlock - 1) / kRecordsPerBlock;
   for (uint32_t b = 1; b < blocks; ++b) delete[] fMoreBlocks[b - 1];
@@ -58,8 +59,21 @@ Variable* CExpressionScope::RecordAt(uint32_t number) const {
   return base + index % kRecordsPerBlock;
 }
 
+void CExpressionScope::SetHead(int bucket, uint32_t number) {
+  if (fWideBuckets != nullptr) {
+    fWideBuckets[bucket] = number;
+  } else {
+    fBuckets[bucket] = static_cast<uint16_t>(number);
+  }
+}
+
 Variable* CExpressionScope::NewRecord(uint32_t* number) {
   if (fRecordCount == UINT32_MAX) throw std::bad_alloc();
+  if (fRecordCount == UINT16_MAX && fWideBuckets == nullptr) {
+    uint32_t* wide = new uint32_t[kBucketCount];
+    for (int b = 0; b < kBucketCount; ++b) wide[b] = fBuckets[b];
+    fWideBuckets = wide;
+  }
   const uint32_t index = fRecordCount;
   const uint32_t block = index / kRecordsPerBlock;
   const uint32_t slot = index % kRecordsPerBlock;
@@ -105,7 +119,7 @@ int CExpressionScope::HashIdentifier(char const* name, uint32_t length) {
 
 Variable* CExpressionScope::FindVariable(char const* name, uint32_t length, int bucket) const {
   if (fHasVariables == 0) return nullptr;
-  for (Variable* v = RecordAt(fBuckets[bucket]); v != nullptr; v = v->next) {
+  for (Variable* v = RecordAt(Head(bucket)); v != nullptr; v = v->next) {
     if (EqualIdent(v->name, name, length)) return v;
   }
   return nullptr;
@@ -136,8 +150,8 @@ Variable* CExpressionScope::FindOrAdd(char const* name, uint32_t length) {
   uint32_t number;
   Variable* record = NewRecord(&number);
   record->name = copy;
-  record->next = RecordAt(fBuckets[bucket]);
-  fBuckets[bucket] = number;
+  record->next = RecordAt(Head(bucket));
+  SetHead(bucket, number);
   fHasVariables = 1;
   return record;
 }

@@ -87,7 +87,7 @@ class CExpressionScope {
   CExpressionScope const* GetParent() const { return fParent; }
   bool HasVariables() const { return fHasVariables != 0; }
   // Head of one bucket's chain, newest record first.
-  Variable const* GetBucket(int bucket) const { return RecordAt(fBuckets[bucket]); }
+  Variable const* GetBucket(int bucket) const { return RecordAt(Head(bucket)); }
 
   // Entry points on a whole NUL-terminated text.
   bool EvaluateStatements(char const* text);
@@ -155,9 +155,14 @@ class CExpressionScope {
 
  private:
   Variable* FindOrAdd(char const* name, uint32_t length);
+  bool ReadFactor(char const** cursor, int32_t* value);
   Variable* NewRecord(uint32_t* number);
   // The record of a 1-based record number; null for 0.
   Variable* RecordAt(uint32_t number) const;
+  uint32_t Head(int bucket) const {
+    return fWideBuckets != nullptr ? fWideBuckets[bucket] : fBuckets[bucket];
+  }
+  void SetHead(int bucket, uint32_t number);
   void SetText(char const* name, uint32_t length, char const* text, uint32_t textLength);
 
   CStringScope fOwnStrings;
@@ -166,11 +171,13 @@ class CExpressionScope {
   CParseObserver* fObserver;
   CExpressionScope const* fParent;
   int32_t fHasVariables = 0;
-  // Chain heads are 1-based record numbers (0: empty chain), half the size of pointers, so a
-  // scope is smaller and a lookup touches fewer cache lines. Records sit in blocks of 16 that
-  // the scope owns: a scope costs a couple of allocations, not one per variable.
+  // Chain heads are 1-based record numbers (0: empty chain), 16 bits wide while the scope has
+  // fewer than 65536 records and 32 bits from then on: a quarter of the size of pointers, so a
+  // scope is small and a lookup touches few cache lines. Records sit in blocks of 16 that the
+  // scope owns: a scope costs a couple of allocations, not one per variable.
   static constexpr uint32_t kRecordsPerBlock = 16;
-  uint32_t fBuckets[kBucketCount] = {};
+  uint16_t fBuckets[kBucketCount] = {};
+  uint32_t* fWideBuckets = nullptr;
   uint32_t fRecordCount = 0;
   Variable* fFirstBlock = nullptr;
   Variable** fMoreBlocks = nullptr;  // the blocks after the first

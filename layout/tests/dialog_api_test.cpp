@@ -5,6 +5,7 @@
 #include "layout/tests/support/dialog_test_fixture.h"
 #include "layout/widgets/vro_empty.h"
 #include "layout/widgets/vro_registrar.h"
+#include "platform/testing/system_testing.h"
 
 namespace velto::tolv {
 namespace {
@@ -133,6 +134,26 @@ TEST_F(DialogApiTest, ExceptionsThatAreNoStandardOnesGiveTheNeutralResult) {
   EXPECT_NO_THROW(result = CTolvDialog::CallbackLoop(h));
   EXPECT_EQ(result, 0);
   EXPECT_FALSE(IsWindowVisible(CTolvDialog::GetPlatformWindow(h)));
+}
+
+TEST_F(DialogApiTest, ADialogBeforeItsBuildHasNoWindowAndNoWidgets) {
+  _opaque_tolv_ref* h = Make();
+  EXPECT_EQ(CTolvDialog::GetPlatformWindow(h), nullptr);
+  EXPECT_EQ(CTolvDialog::FindWidget(h, 1), nullptr);
+  EXPECT_FALSE(CTolvDialog::IsSubWidgetCheckBoxType(h, 1));
+  EXPECT_NO_THROW(CTolvDialog::UpdateDialogText(h));
+  const unsigned long cursors = user::InitCursorCount();
+  reinterpret_cast<CTolvInternal*>(h)->SetIdleCursor();
+  EXPECT_EQ(user::InitCursorCount(), cursors + 1);
+}
+
+TEST_F(DialogApiTest, TheTypeOfAWidgetIsTheNameItsViewWasDeclaredWith) {
+  _opaque_tolv_ref* h = Build("dialog() { popup(view_id: 4); table(view_id: 5); }");
+  std::string type;
+  CTolvDialog::GetWidgetType(h, 4, type);
+  EXPECT_EQ(type, "popup");
+  CTolvDialog::GetWidgetType(h, 5, type);
+  EXPECT_EQ(type, "table");
 }
 
 TEST_F(DialogApiTest, InitialisingTwiceInitialisesOnce) {

@@ -180,7 +180,7 @@ TEST(ScopeConstruction, ClientFunctionsAreInheritedButObserversAreNot) {
 
 TEST(ScopeWrites, ManyVariablesKeepTheirValuesAndChains) {
   CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);
-  constexpr int kCount = 1000;
+  constexpr int kCount = 70000;  // past the point where the chain heads widen
   for (int i = 0; i < kCount; ++i) scope.SetVariable(("v" + std::to_string(i)).c_str(), i);
   for (int i = 0; i < kCount; i += 7) scope.SetVariable(("v" + std::to_string(i)).c_str(), -i);
   for (int i = 0; i < kCount; ++i) {

@@ -42,6 +42,15 @@ TEST_F(ViewDefinition, ExactlyOneRootView) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }
 
+TEST_F(ViewDefinition, MissingTextReadsAsEmpty) {
+  try {
+    fRoot->EvaluateViewDefinition(nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "Warning! (viewProxyList->size() == 1)");
+  }
+}
+
 TEST_F(ViewDefinition, ParametersAreEvaluatedLeftToRight) {
   Evaluate("v(name: 'v', width: 80, height: width, top_inset: height / 2, width: 30);");
   EXPECT_EQ(R("v"), (Rect{0, 0, 30, 80}));  // the later width wins
@@ -182,6 +191,36 @@ TEST_F(ViewDefinition, ScopesWithoutAGeneratorTakeTheirParents) {
   }
   CExpressViewScope child(fRoot.get(), nullptr, nullptr, nullptr);
   EXPECT_EQ(child.GetGenerator(), &fGenerator);
+}
+
+TEST_F(ViewDefinition, ReportsItsUnitsToAnObserver) {
+  struct Observer : CParseObserver {
+    void ObserveUnit(VroExpressionUnitType unit, char const* begin, char const* end) override {
+      units.emplace_back(unit, std::string(begin, end));
+    }
+    bool IsEvaluating() override { return true; }
+    std::vector<std::pair<VroExpressionUnitType, std::string>> units;
+  } observer;
+  linear_ptr<CExpressViewScope> root(
+      CExpressViewScope::Make(nullptr, &fGenerator, nullptr, &observer, 1));
+  const std::string text = "s = 'v();'; d(w: 1) { eval(s); }  ";
+  root->EvaluateViewDefinition(text.c_str());
+  auto spans = [&](VroExpressionUnitType unit) {
+    std::vector<std::string> found;
+    for (auto& [u, span] : observer.units) {
+      if (u == unit) found.push_back(span);
+    }
+    return found;
+  };
+  // Evaluated texts run up to the blanks after their last statement, those included.
+  EXPECT_EQ(spans(kVroUnitEvaluatedText), (Names{"v();", text}));
+  EXPECT_EQ(spans(kVroUnitEvalStatement), (Names{" eval(s);"}));
+  EXPECT_EQ(spans(kVroUnitBlock), (Names{" { eval(s); }"}));
+  // A declaration is reported before its block is read.
+  EXPECT_EQ(spans(kVroUnitClassDeclaration), (Names{" d(w: 1)", "v()"}));
+  EXPECT_EQ(spans(kVroUnitViewDefinition), (Names{"v();", " d(w: 1) { eval(s); }"}));
+  EXPECT_EQ(spans(kVroUnitViewStatement), (Names{"v();", " d(w: 1) { eval(s); }"}));
+  EXPECT_EQ(observer.units.back().first, kVroUnitEvaluatedText);
 }
 
 TEST_F(ViewDefinition, NestingOfBlocksIsBounded) {

@@ -6,6 +6,11 @@
 // A box is made and measured when its view's declaration is read, created once after layout,
 // and then lives in the dialog's tree: each box owns its children, the dialog owns the root,
 // and deleting the root disposes of the window and with it of every control.
+//
+// A widget class overrides Calculate (the base's first, then copy into own what Create will
+// read, then write "width" and "height" when it sizes itself) and Create (the base's first,
+// then make the control in GetWindow() at fBounds and hand it to FinishCreate), gives itself
+// a static Make, and is listed in the registry's table of built-in classes.
 #pragma once
 
 #include <cstdint>

@@ -164,6 +164,8 @@ TEST_F(EventDispatch, HandlersAndTargetsGoWithTheirWindow) {
   Install(GetWindowEventTarget(window_), win);
   Install(GetControlEventTarget(button_), button);
   EXPECT_EQ(LiveHandlerCount(), 2u);
+  EXPECT_EQ(HandlerCountOn(GetWindowEventTarget(window_)), 1u);
+  EXPECT_EQ(HandlerCountOn(GetControlEventTarget(pane_)), 0u);
   DisposeWindow(window_);
   EXPECT_EQ(LiveHandlerCount(), 0u);
   EXPECT_EQ(RemoveEventHandler(win.ref), paramErr);

@@ -31,7 +31,7 @@ private_token* CRecordingGenerator::Create(const char* className,
                                            const CExpressionScope* privateScope,
                                            private_token* parent) {
   RecordedView view;
-  view.className = className;
+  if (fRecordNames) view.className = className;
   if (fRecordNames) view.name = ScopeString(privateScope, "name", sNullString);
   view.top = ScopeInt(privateScope, "top", 0);
   view.left = ScopeInt(privateScope, "left", 0);

@@ -33,7 +33,7 @@ class CRecordingGenerator : public CGenerator {
 
   // Sizes a class's widgets get when their view gives none.
   void SetClassSize(const std::string& className, int32_t width, int32_t height);
-  // When false, nothing but the sizes is kept (for measuring the passes alone).
+  // When false, neither names nor class names are kept (for measuring the passes alone).
   void SetRecordNames(bool record) { fRecordNames = record; }
 
   void Calculate(const char* className, const CExpressionScope* parameters,

@@ -64,6 +64,7 @@ void CGContextStrokePath(CGContextRef context);
 void CGContextFillPath(CGContextRef context);
 void CGContextClipToRect(CGContextRef context, CGRect rect);
 void CGContextTranslateCTM(CGContextRef context, CGFloat tx, CGFloat ty);
+void CGContextScaleCTM(CGContextRef context, CGFloat sx, CGFloat sy);
 
 // QuickDraw rectangles.
 void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom);

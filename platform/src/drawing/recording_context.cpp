@@ -143,6 +143,9 @@ void CGContextClipToRect(CGContextRef c, CGRect rect) {
 void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty) {
   Record(c, Kind::Translate, {}, tx, ty);
 }
+void CGContextScaleCTM(CGContextRef c, CGFloat sx, CGFloat sy) {
+  Record(c, Kind::Scale, {}, sx, sy);
+}
 
 void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom) {
   if (r) *r = Rect{top, left, bottom, right};

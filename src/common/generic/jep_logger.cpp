@@ -72,8 +72,8 @@ void JEP_Logger_Stamp() {
 }
 
 int JEP_Logger_Log(const char* format, ...) {
-  JEP_Logger_Stamp();
   if (fp == nullptr || format == nullptr) return 0;
+  JEP_Logger_Stamp();
   va_list arguments;
   va_start(arguments, format);
   std::vfprintf(fp, format, arguments);

@@ -27,6 +27,7 @@ struct DrawOp {
     FillPath,
     ClipRect,
     Translate,  // values: tx, ty
+    Scale,      // values: sx, sy
     Text,       // rect: the box; text; values[0]: theme font id, values[1]: justification
     FocusRing,  // rect
   };

@@ -116,6 +116,27 @@ TEST(ConvertUTFWhole, TextLongerThanOneChunk) {
   }
 }
 
+TEST(ConvertUTFWhole, SurrogatesAtEveryPositionOfLongText) {
+  // Runs of ASCII, two- and three-byte characters, with a pair or a lone surrogate placed at
+  // every offset, so that wide and unit-by-unit steps all meet them.
+  const U16 base = {'a',   0xE9,  0x4E2D, 'b', 0x3B1, 0x6587, 'c', 'd', 'e', 'f', 'g', 'h',
+                    0x420, 0x430, 0x5B57, 'i', 'j',   'k',    'l', 'm', 'n', 'o', 'p', 'q'};
+  for (std::size_t at = 0; at <= base.size(); ++at) {
+    SCOPED_TRACE(at);
+    U16 paired = base;
+    paired.insert(at, U16{0xD83D, 0xDE00});
+    std::string utf8 = convert_utf(paired, false);
+    EXPECT_EQ(convert_utf(utf8, false), paired);
+    EXPECT_EQ(utf8.find("\xF0\x9F\x98\x80"), convert_utf(paired.substr(0, at), false).size());
+
+    U16 lone = base;
+    lone.insert(at, 1, 0xDC00);
+    EXPECT_EQ(Thrown([&] { convert_utf(lone, false); }), "Bad UTF-16 sequence.");
+    std::string lenient = convert_utf(lone, true);
+    EXPECT_EQ(convert_utf(lenient, true), lone);
+  }
+}
+
 TEST(ConvertUTFRange, EmptyRangesAndPartialConversion) {
   unsigned short target[4];
   const char* text = "a\xC3\xA9";

@@ -100,6 +100,20 @@ bool NarrowASCII8(const UTF16* source, UTF8* target) {
 }
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Whether any of the next 8 units is a surrogate.
+bool HasSurrogate8(const UTF16* source) {
+#if defined(__SSE2__)
+  __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+  __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0;
+#else
+  for (int i = 0; i < 8; ++i) {
+    if (IsSurrogate(source[i])) return true;
+  }
+  return false;
+#endif
+}
+
 // Writes the UTF-8 form of a code point of the Basic Multilingual Plane that is no surrogate
 // as one 4-byte store (room for 4 bytes needed) and returns its length.
 inline std::size_t EncodeBMP(UTF32 ch, UTF8* target) {
@@ -111,6 +125,17 @@ inline std::size_t EncodeBMP(UTF32 ch, UTF8* target) {
   return 1 + static_cast<std::size_t>(ch >= 0x80) + static_cast<std::size_t>(ch >= 0x800);
 }
 #endif
+
+// Writes the four bytes of a surrogate pair's code point and returns 4.
+inline std::size_t EncodePair(UTF32 high, UTF32 low, UTF8* target) {
+  const UTF32 cp =
+      ((high - kHighSurrogateStart) << kHalfShift) + (low - kLowSurrogateStart) + kHalfBase;
+  target[0] = static_cast<UTF8>(0xF0 | (cp >> 18));
+  target[1] = static_cast<UTF8>(0x80 | ((cp >> 12) & 0x3F));
+  target[2] = static_cast<UTF8>(0x80 | ((cp >> 6) & 0x3F));
+  target[3] = static_cast<UTF8>(0x80 | (cp & 0x3F));
+  return 4;
+}
 
 // Decodes the sequence of extra + 1 bytes at source (already found legal).
 UTF32 DecodeSequence(const UTF8* source, int extra) {
@@ -198,63 +223,72 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
   UTF16* target = *targetStart;
   while (source < sourceEnd) {
     // While there is room for any character, well-formed text needs no bound checks; the
-    // first unusual character leaves for the careful step below. Characters of one length
-    // come in runs (words of one script), so each length has a loop of its own; eight ASCII
-    // bytes in a row are widened at once.
-    while (sourceEnd - source >= 4 && targetEnd - target >= 2) {
-      UTF32 lead = source[0];
-      if (lead < 0x80) {
-        do {
-          if (sourceEnd - source >= 8 && targetEnd - target >= 8 && WidenASCII8(source, target)) {
-            source += 8;
-            target += 8;
-          } else {
-            *target++ = static_cast<UTF16>(lead);
-            ++source;
-          }
-          if (sourceEnd - source < 4 || targetEnd - target < 2) break;
-          lead = source[0];
-        } while (lead < 0x80);
-        continue;
+    // first unusual character leaves for the careful step below. The budget counts the
+    // characters of the longest kind (4 bytes, 2 units) that surely fit, so one counter stands
+    // in for both bounds. Characters of one length come in runs (words of one script), so
+    // each length has a loop of its own; eight ASCII bytes in a row are widened at once.
+    for (;;) {
+      std::ptrdiff_t budget = (sourceEnd - source) / 4;
+      if ((targetEnd - target) / 2 < budget) budget = (targetEnd - target) / 2;
+      if (budget == 0) break;
+      while (budget > 0) {
+        UTF32 lead = source[0];
+        if (lead < 0x80) {
+          do {
+            if (budget >= 4 && WidenASCII8(source, target)) {
+              source += 8;
+              target += 8;
+              budget -= 4;
+            } else {
+              *target++ = static_cast<UTF16>(lead);
+              ++source;
+              --budget;
+            }
+            if (budget == 0) break;
+            lead = source[0];
+          } while (lead < 0x80);
+          continue;
+        }
+        if (lead < 0xE0) {
+          do {
+            const UTF32 b1 = source[1];
+            if ((lead < 0xC2) | ((b1 & 0xC0) != 0x80)) goto careful;
+            *target++ = static_cast<UTF16>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+            source += 2;
+            if (--budget == 0) break;
+            lead = source[0];
+          } while (lead - 0xC0 < 0x20);
+          continue;
+        }
+        if (lead < 0xF0) {
+          do {
+            const UTF32 b1 = source[1];
+            const UTF32 b2 = source[2];
+            const UTF32 ch = ((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+            // One test for bad continuation bytes, overlong forms and surrogates alike.
+            if ((((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) | (ch < 0x800) | ((ch - 0xD800) < 0x800))
+              goto careful;
+            *target++ = static_cast<UTF16>(ch);
+            source += 3;
+            if (--budget == 0) break;
+            lead = source[0];
+          } while (lead - 0xE0 < 0x10);
+          continue;
+        }
+        const UTF32 b1 = source[1];
+        const UTF32 b2 = source[2];
+        const UTF32 b3 = source[3];
+        UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+        if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead > 0xF4) |
+            (ch < kHalfBase) | (ch > kMaxLegalUTF32))
+          goto careful;
+        ch -= kHalfBase;
+        target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
+        target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
+        target += 2;
+        source += 4;
+        --budget;
       }
-      if (lead < 0xE0) {
-        do {
-          const UTF32 b1 = source[1];
-          if ((lead < 0xC2) | ((b1 & 0xC0) != 0x80)) goto careful;
-          *target++ = static_cast<UTF16>(((lead & 0x1F) << 6) | (b1 & 0x3F));
-          source += 2;
-          if (sourceEnd - source < 4 || targetEnd - target < 2) break;
-          lead = source[0];
-        } while (lead - 0xC0 < 0x20);
-        continue;
-      }
-      if (lead < 0xF0) {
-        do {
-          const UTF32 b1 = source[1];
-          const UTF32 b2 = source[2];
-          const UTF32 ch = ((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-          // One test for bad continuation bytes, overlong forms and surrogates alike.
-          if ((((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) | (ch < 0x800) | ((ch - 0xD800) < 0x800))
-            goto careful;
-          *target++ = static_cast<UTF16>(ch);
-          source += 3;
-          if (sourceEnd - source < 4 || targetEnd - target < 2) break;
-          lead = source[0];
-        } while (lead - 0xE0 < 0x10);
-        continue;
-      }
-      const UTF32 b1 = source[1];
-      const UTF32 b2 = source[2];
-      const UTF32 b3 = source[3];
-      UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
-      if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead > 0xF4) |
-          (ch < kHalfBase) | (ch > kMaxLegalUTF32))
-        goto careful;
-      ch -= kHalfBase;
-      target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
-      target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
-      target += 2;
-      source += 4;
     }
   careful:
     if (source >= sourceEnd) break;
@@ -348,16 +382,35 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
         target += 8;
         continue;
       }
-      const UTF16* blockEnd = source + 8;
-      while (source < blockEnd && !IsSurrogate(*source)) {
-        target += EncodeBMP(*source, target);
-        ++source;
+      if (!HasSurrogate8(source)) {
+        for (int i = 0; i < 8; ++i) target += EncodeBMP(source[i], target);
+        source += 8;
+        continue;
       }
-      if (source < blockEnd) break;
+      // A block with surrogates: pairs are written here (one may end just past the block);
+      // an unpaired surrogate leaves for the careful step.
+      const UTF16* blockEnd = source + 8;
+      bool unpaired = false;
+      while (source < blockEnd) {
+        const UTF32 ch = *source;
+        if (!IsSurrogate(ch)) {
+          target += EncodeBMP(ch, target);
+          ++source;
+          continue;
+        }
+        if (!IsHigh(ch) || sourceEnd - source < 2 || !IsLow(source[1])) {
+          unpaired = true;
+          break;
+        }
+        target += EncodePair(ch, source[1], target);
+        source += 2;
+      }
+      if (unpaired) break;
     }
 #endif
-    // While there is room for any character, no bound checks; surrogates leave for the
-    // careful step below.
+    // While there is room for any character, no bound checks; surrogates that form no pair
+    // leave for the careful step below.
+    bool backToBlocks = false;
     while (source < sourceEnd && targetEnd - target >= 3) {
       const UTF32 ch = *source;
       if (ch < 0x80) {
@@ -372,13 +425,23 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
         ++source;
         continue;
       }
-      if (IsSurrogate(ch)) break;
+      if (IsSurrogate(ch)) {
+        // A well-formed pair with room for it is written here; anything else is the careful
+        // step's.
+        if (!IsHigh(ch) || sourceEnd - source < 2 || !IsLow(source[1]) || targetEnd - target < 4)
+          break;
+        target += EncodePair(ch, source[1], target);
+        source += 2;
+        backToBlocks = true;  // the block that held the pair is likely done
+        break;
+      }
       target[0] = static_cast<UTF8>(0xE0 | (ch >> 12));
       target[1] = static_cast<UTF8>(0x80 | ((ch >> 6) & 0x3F));
       target[2] = static_cast<UTF8>(0x80 | (ch & 0x3F));
       target += 3;
       ++source;
     }
+    if (backToBlocks) continue;
     if (source >= sourceEnd) break;
     UTF32 ch = *source;
     if (ch < 0x80) {

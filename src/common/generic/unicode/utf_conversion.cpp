@@ -8,7 +8,8 @@ namespace {
 constexpr const char kBadUTF8[] = "Bad UTF-8 sequence.";
 constexpr const char kBadUTF16[] = "Bad UTF-16 sequence.";
 constexpr const char kEmptyTarget[] = "Empty target buffer.";
-constexpr std::size_t kSmallestStep = 256;
+// The most elements one character takes: four bytes, or two units.
+constexpr std::size_t kLongestCharacter = 4;
 
 ConversionFlags FlagsFor(bool lenient) {
   return lenient ? lenientConversion : strictConversion;
@@ -51,26 +52,34 @@ std::pair<unsigned short const*, char*> convert_utf(unsigned short const* source
 
 namespace {
 
-// Whole strings convert straight into the end of the result, which grows as a string grows
-// by appending; a character never straddles two steps, since the range conversion stops
-// before one that does not fit. The first step gets room for the shortest possible result,
-// so most texts convert in one step.
+// Whole strings convert straight into the end of the result; a character never straddles
+// two steps, since the range conversion stops before one that does not fit.
+template <class Target>
+void Grow(std::basic_string<Target>& result) {
+  result.resize(result.size() + result.size() / 2 + 2 * kLongestCharacter);
+}
+
 template <class Source, class Target>
 std::basic_string<Target> ConvertWhole(const std::basic_string<Source>& text, bool lenient,
                                        const char* badInput) {
   std::basic_string<Target> result;
-  result.resize(text.size() < kSmallestStep ? kSmallestStep : text.size());
+  // At least one element per source element for UTF-16 to UTF-8, at most one for UTF-8 to
+  // UTF-16: text of one-byte characters needs exactly this, and one conversion step.
+  result.resize(text.size());
   std::size_t used = 0;
   const Source* source = text.data();
   const Source* end = source + text.size();
   while (source != end) {
-    // Room for the longest character (four bytes, or two units) before each step.
-    if (result.size() - used < 4) result.resize(result.size() + result.size() / 2 + kSmallestStep);
+    if (used == result.size()) Grow(result);
     auto [reached, written] =
         convert_utf(source, end, result.data() + used, result.data() + result.size(), lenient);
-    // With room for any character, no progress means a sequence cut off by the end of the
-    // text: stop instead of trying again forever.
-    if (reached == source) throw illegal_utf_sequence(badInput);
+    if (reached == source) {
+      // With room for any character, no progress means a sequence cut off by the end of the
+      // text: stop instead of trying again forever.
+      if (result.size() - used >= kLongestCharacter) throw illegal_utf_sequence(badInput);
+      Grow(result);
+      continue;
+    }
     used = static_cast<std::size_t>(written - result.data());
     source = reached;
   }
