@@ -28,4 +28,5 @@
 #include "platform/text_encoding.h"
 #include "platform/types.h"
 #include "platform/url_connection.h"
+#include "platform/view_events.h"
 #include "platform/windows.h"
