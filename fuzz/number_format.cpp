@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   out[kFormattedNumberSize] = 'x';
   try {
     Formatter(text, out, from, to, fromPrecision, toPrecision, apex, nullptr);
-    if (converted != out) std::abort();
+    if (std::string(out, converted.size()) != converted || out[converted.size()] != 0) std::abort();
   } catch (const std::length_error&) {
     if (converted.size() < kFormattedNumberSize) std::abort();
   }
