@@ -9,6 +9,7 @@
 
 #include "layout/expression/expression_scope.h"
 #include "layout/expression/nesting_guard.h"
+#include "layout/expression/parse_memo.h"
 
 namespace velto::tolv {
 
@@ -33,6 +34,11 @@ bool IsDigit(char c) {
 }
 bool IsIdentPart(char c) {
   return IsIdentStart(c) || IsDigit(c);
+}
+
+// A missing text reads as an empty one.
+char const* OrEmpty(char const* text) {
+  return text != nullptr ? text : "";
 }
 
 uint32_t Span(char const* begin, char const* end) {
@@ -256,6 +262,13 @@ bool CExpressionScope::IsEqualityOperator(char const** cursor, RelationOp* op) {
 // ---- expressions ----
 
 bool CExpressionScope::IsFactor(char const** cursor, int32_t* value) {
+  if (CParseMemo::Failed(CParseMemo::kFactor, *cursor)) return false;
+  if (ReadFactor(cursor, value)) return true;
+  CParseMemo::NoteFailure(CParseMemo::kFactor, *cursor);
+  return false;
+}
+
+bool CExpressionScope::ReadFactor(char const** cursor, int32_t* value) {
   char const* p = *cursor;
   UnaryOp op;
   if (IsUnaryOperator(&p, &op)) {
@@ -388,6 +401,7 @@ bool CExpressionScope::IsConjunction(char const** cursor, int32_t* value) {
 }
 
 bool CExpressionScope::IsBooleanExpression(char const** cursor, int32_t* value) {
+  CParseMemo memo;
   char const* p = *cursor;
   int32_t v;
   if (!IsConjunction(&p, &v)) return false;
@@ -407,6 +421,7 @@ bool CExpressionScope::IsBooleanExpression(char const** cursor, int32_t* value) 
 // ---- intrinsics ----
 
 bool CExpressionScope::IsIntrinsic(char const** cursor, int32_t* value) {
+  if (CParseMemo::Failed(CParseMemo::kIntrinsic, *cursor)) return false;
   char const* p = *cursor;
   if (IsLimitFunction(&p, value) || IsDimFunction(&p, value) || IsInFunction(&p, value) ||
       IsNamedParameterFunction(&p, value)) {
@@ -414,6 +429,7 @@ bool CExpressionScope::IsIntrinsic(char const** cursor, int32_t* value) {
     *cursor = p;
     return true;
   }
+  CParseMemo::NoteFailure(CParseMemo::kIntrinsic, *cursor);
   return false;
 }
 
@@ -495,7 +511,10 @@ bool CExpressionScope::IsNamedParameterFunction(char const** cursor, int32_t* va
   parameters->IsNamedParameterList(&p);
   if (!MatchString(&p, ")")) return false;
   const std::string name(start, length);
-  *value = fClient->CallFunction(name.c_str(), parameters.get());
+  {
+    CParseMemo::Suspend clientCode;
+    *value = fClient->CallFunction(name.c_str(), parameters.get());
+  }
   CallObserverForUnit(kVroUnitNamedParameterFunction, *cursor, p);
   *cursor = p;
   return true;
@@ -690,6 +709,7 @@ bool CExpressionScope::IsSetNumber(char const** cursor) {
   if (value.text != nullptr && value.text != sNullString) {
     if (fClient != nullptr) {
       std::string looked;
+      CParseMemo::Suspend clientCode;
       fClient->LookupZString(looked, value.text);
       number = SaturatingAtol(looked.c_str());
     } else {
@@ -753,6 +773,7 @@ bool CExpressionScope::IsStringExpression(char const** cursor, char** result) {
 // ---- entry points ----
 
 bool CExpressionScope::EvaluateStatements(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   if (IsStatementSequence(&p)) {
     if (*SkipBlanks(p) == '\0') return true;
@@ -763,6 +784,7 @@ bool CExpressionScope::EvaluateStatements(char const* text) {
 }
 
 int32_t CExpressionScope::EvaluateExpression(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   int32_t value = 0;
   if (IsBooleanExpression(&p, &value)) p = SkipBlanks(p);
@@ -771,6 +793,7 @@ int32_t CExpressionScope::EvaluateExpression(char const* text) {
 }
 
 bool CExpressionScope::EvaluateBooleanExpression(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   int32_t value = 0;
   IsBooleanExpression(&p, &value);
@@ -778,6 +801,7 @@ bool CExpressionScope::EvaluateBooleanExpression(char const* text) {
 }
 
 bool CExpressionScope::IsValidBooleanExpression(char const* text) {
+  text = OrEmpty(text);
   char const* p = text;
   int32_t value = 0;
   if (IsBooleanExpression(&p, &value)) {
@@ -792,7 +816,7 @@ bool CExpressionScope::IsValidBooleanExpression(char const* text) {
 
 bool CExpressionScope::EvaluateStringExpression(char const* text, char** result) {
   if (result == nullptr) throw std::logic_error("Warning! (value != NULL)");
-  char const* p = text;
+  char const* p = OrEmpty(text);
   char* value = nullptr;
   if (IsStringExpression(&p, &value) && *SkipBlanks(p) == '\0') {
     *result = value;

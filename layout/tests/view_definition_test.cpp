@@ -42,6 +42,15 @@ TEST_F(ViewDefinition, ExactlyOneRootView) {
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }
 
+TEST_F(ViewDefinition, MissingTextReadsAsEmpty) {
+  try {
+    fRoot->EvaluateViewDefinition(nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "Warning! (viewProxyList->size() == 1)");
+  }
+}
+
 TEST_F(ViewDefinition, ParametersAreEvaluatedLeftToRight) {
   Evaluate("v(name: 'v', width: 80, height: width, top_inset: height / 2, width: 30);");
   EXPECT_EQ(R("v"), (Rect{0, 0, 30, 80}));  // the later width wins

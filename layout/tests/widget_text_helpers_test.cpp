@@ -4,6 +4,7 @@
 #include "layout/text/platform_gates.h"
 #include "layout/widgets/text_widget_helpers.h"
 #include "platform/testing/controls_testing.h"
+#include "platform/testing/system_testing.h"
 
 namespace velto::tolv {
 namespace {
@@ -99,6 +100,23 @@ TEST_F(TextHelpersTest, TextGoesInAndOutAsUtf8) {
   SetTextWidgetValue(edit, std::string());
   GetTextWidgetValue(edit, out);
   EXPECT_EQ(out, "");
+}
+
+TEST_F(TextHelpersTest, BeforeMacOSXTextGoesThroughTheApplicationEncoding) {
+  user::SetSystemVersion(0x0922);
+  SpecificInitializeVro();
+  ControlRef edit = MakeEdit();
+  SetTextWidgetValue(edit, std::string("caf\xC3\xA9"));
+  EXPECT_EQ(user::InspectControl(edit).text, "caf\xC3\xA9");
+  std::string out;
+  GetTextWidgetValue(edit, out);
+  EXPECT_EQ(out, "caf\xC3\xA9");
+  // At most 1024 bytes are read back.
+  SetTextWidgetValue(edit, std::string(1500, 'z'));
+  GetTextWidgetValue(edit, out);
+  EXPECT_EQ(out, std::string(1024, 'z'));
+  user::SetSystemVersion(0x1039);
+  SpecificInitializeVro();
 }
 
 TEST_F(TextHelpersTest, NullControlsAndControlsWithoutTextAreHarmless) {

@@ -59,6 +59,7 @@ void CExpressViewScope::IExpressViewScope(bool defineConstants) {
 
 private_token* CExpressViewScope::EvaluateViewDefinition(const char* definition) {
   CViewBudget budget;
+  if (definition == nullptr) definition = "";  // a missing text reads as an empty one
   const char* p = definition;
   AViewProxy noParent;
   AViewProxyList views;

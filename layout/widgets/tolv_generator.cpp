@@ -10,7 +10,8 @@ namespace velto::tolv {
 
 namespace {
 
-uint16_t sViewIdCounter = 10000;
+constexpr uint16_t kViewIdCounterStart = 10000;
+uint16_t sViewIdCounter = kViewIdCounterStart;
 
 const char* const kCopiedStrings[] = {"name", "alt_name", "class_name"};
 const char* const kCopiedNumbers[] = {"resource_id", "max_chars", "seven_bit_ascii"};
@@ -23,7 +24,10 @@ const char* const kCopiedMetrics[] = {"font",         "__hInstance",   "margin",
 }  // namespace
 
 uint16_t NextViewId() {
-  return ++sViewIdCounter;
+  // Past the top the counter starts over with the first generated id, never in 0 and the
+  // range below 10001 that descriptions use for explicit ids.
+  sViewIdCounter = sViewIdCounter == UINT16_MAX ? kViewIdCounterStart + 1 : sViewIdCounter + 1;
+  return sViewIdCounter;
 }
 
 bool ScopeCopyVar(CExpressionScope* to, const CExpressionScope* from, const char* name) {

@@ -44,8 +44,8 @@ class CTolvGenerator : public CGenerator {
   std::unique_ptr<CVroBox> fOwnedRoot;
 };
 
-// The process-wide view-id counter: 10000 at load, advanced before each use, wrapping from
-// 65535 to 0.
+// The process-wide view-id counter: 10000 at load, advanced before each use; after 65535 it
+// continues at 10001.
 uint16_t NextViewId();
 
 // Copies a variable from one scope to another as a text when it holds no number; false when

@@ -35,6 +35,7 @@ enum : ControlPartCode {
   kControlPageDownPart = 23,
   kControlListBoxPart = 24,
   kControlIndicatorPart = 129,
+  kControlDisabledPart = 254,
   kControlInactivePart = 255,
   kControlFocusNextPart = -1,
   kControlFocusPrevPart = -2,
