@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 
+#include "layout/expression/identifier.h"
 #include "layout/expression/string_scope.h"
 #include "layout/expression/vro_values.h"
 
@@ -51,7 +53,7 @@ class CExpressionScope {
   };
   enum UnaryOp : int32_t { kPlus = 0, kMinus = 1, kNot = 2 };
 
-  static constexpr int kBucketCount = 127;
+  static constexpr int kBucketCount = kIdentifierBucketCount;
 
   CExpressionScope(CExpressionScope const* parent, CClientFunctions* client, CStringScope* strings,
                    CParseObserver* observer);
@@ -69,6 +71,7 @@ class CExpressionScope {
   void SetVariable(char const* name, uint32_t length, int32_t number);
   void SetVariable(char const* name, int32_t number);
   void SetVariable(char const* name, char const* text);
+  void SetVariable(const CIdentifier& name, int32_t number);
 
   // Reads, through this scope and its parents; the out-value is written only when found.
   bool GetVariable(char const* name, bool* value) const;
@@ -76,10 +79,13 @@ class CExpressionScope {
   bool GetVariable(char const* name, uint32_t* value) const;
   bool GetVariable(char const* name, char** value) const;
   bool DefinedVariable(char const* name) const;
+  bool GetVariable(const CIdentifier& name, int32_t* value) const;
+  bool DefinedVariable(const CIdentifier& name) const;
 
   static int HashIdentifier(char const* name, uint32_t length);
   Variable* FindVariable(char const* name, uint32_t length, int bucket) const;
   Variable* FindAnyVariable(char const* name, uint32_t length) const;
+  Variable* FindAnyVariable(const CIdentifier& name) const;
 
   CStringScope* GetStrings() const { return fStrings; }
   CClientFunctions* GetClientFunctions() const { return fClient; }
@@ -154,11 +160,22 @@ class CExpressionScope {
   static Vro::DataType GetVariableDataType(Variable const& variable);
 
  private:
-  Variable* FindOrAdd(char const* name, uint32_t length);
+  Variable* FindAnyVariable(char const* name, uint32_t length, int bucket) const;
+  // `staticName`, when given, is the same name with static storage, kept instead of a copy.
+  Variable* FindOrAdd(char const* name, uint32_t length, int bucket, char const* staticName);
   bool ReadFactor(char const** cursor, int32_t* value);
   Variable* NewRecord(uint32_t* number);
   // The record of a 1-based record number; null for 0.
-  Variable* RecordAt(uint32_t number) const;
+  Variable* RecordAt(uint32_t number) const {
+    if (number == 0) return nullptr;
+    const uint32_t index = number - 1;
+    if (index < kRecordsPerBlock) return FirstBlock() + index;
+    return fMoreBlocks[index / kRecordsPerBlock - 1] + index % kRecordsPerBlock;
+  }
+  Variable* FirstBlock() const {
+    return std::launder(reinterpret_cast<Variable*>(const_cast<unsigned char*>(fFirstBlock)));
+  }
+  bool Occupied(int bucket) const { return ((fOccupied[bucket >> 6] >> (bucket & 63)) & 1u) != 0; }
   uint32_t Head(int bucket) const {
     return fWideBuckets != nullptr ? fWideBuckets[bucket] : fBuckets[bucket];
   }
@@ -179,9 +196,13 @@ class CExpressionScope {
   uint16_t fBuckets[kBucketCount] = {};
   uint32_t* fWideBuckets = nullptr;
   uint32_t fRecordCount = 0;
-  Variable* fFirstBlock = nullptr;
   Variable** fMoreBlocks = nullptr;  // the blocks after the first
   uint32_t fMoreCapacity = 0;
+  // One bit per non-empty chain: a name missing from a scope, the common case on the way out
+  // to the root, is told from the scope's first cache line.
+  uint64_t fOccupied[2] = {};
+  // The first records sit in the scope itself: most scopes never allocate another block.
+  alignas(Variable) unsigned char fFirstBlock[kRecordsPerBlock * sizeof(Variable)];
 };
 
 }  // namespace velto::tolv

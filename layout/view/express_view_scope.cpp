@@ -171,20 +171,16 @@ bool CExpressViewScope::IsViewClassDecl(const char** text, AViewProxy* out,
   parameters->IsNamedParameterList(&p);
   if (!MatchString(&p, ")")) return false;
 
-  linear_array<char> className(new char[length + 1]);
-  for (uint32_t i = 0; i < length; ++i) className[i] = name[i];
-  className[length] = '\0';
-
   CViewProxy* parentView = parent.get();
   const int32_t childHorizontal = parentView ? parentView->GetChildHorizontalDefault() : 0;
   const int32_t childVertical = parentView ? parentView->GetChildVerticalDefault() : 0;
   int32_t placement = 0;
-  const bool offscreen =
-      (parameters->GetVariable("placement", &placement) && placement == kPlaceOffscreen) ||
-      (parentView != nullptr && parentView->GetIsOffscreen());
+  const bool offscreen = (parameters->GetVariable(CIdentifier("placement"), &placement) &&
+                          placement == kPlaceOffscreen) ||
+                         (parentView != nullptr && parentView->GetIsOffscreen());
 
   CViewBudget::Count();
-  AViewProxy view(CViewProxy::Make(fGenerator, className.get(), parameters, parentView,
+  AViewProxy view(CViewProxy::Make(fGenerator, name, length, parameters, parentView,
                                    childHorizontal, childVertical, offscreen));
   *out = view;
   CallObserverForUnit(kVroUnitClassDeclaration, *text, p);

@@ -43,4 +43,30 @@ bool ScopeCopyString(CExpressionScope* destination, const CExpressionScope* sour
   return true;
 }
 
+int32_t ScopeInt(const CExpressionScope* scope, const CIdentifier& name, int32_t defaultValue) {
+  Variable const* v = scope->FindAnyVariable(name);
+  return v != nullptr ? v->number : defaultValue;
+}
+
+bool ScopeBool(const CExpressionScope* scope, const CIdentifier& name, bool defaultValue) {
+  Variable const* v = scope->FindAnyVariable(name);
+  return v != nullptr ? v->number != 0 : defaultValue;
+}
+
+bool ScopeCopyInt(CExpressionScope* destination, const CExpressionScope* source,
+                  const CIdentifier& name) {
+  Variable const* v = source->FindAnyVariable(name);
+  if (v == nullptr) return false;
+  destination->SetVariable(name, v->number);
+  return true;
+}
+
+bool ScopeCopyBool(CExpressionScope* destination, const CExpressionScope* source,
+                   const CIdentifier& name) {
+  Variable const* v = source->FindAnyVariable(name);
+  if (v == nullptr) return false;
+  destination->SetVariable(name, v->number != 0 ? 1 : 0);
+  return true;
+}
+
 }  // namespace velto::tolv

@@ -17,4 +17,12 @@ bool ScopeCopyBool(CExpressionScope* destination, const CExpressionScope* source
 bool ScopeCopyString(CExpressionScope* destination, const CExpressionScope* source,
                      const char* name);
 
+// The same for names the program spells out, without hashing them again on every call.
+int32_t ScopeInt(const CExpressionScope* scope, const CIdentifier& name, int32_t defaultValue);
+bool ScopeBool(const CExpressionScope* scope, const CIdentifier& name, bool defaultValue);
+bool ScopeCopyInt(CExpressionScope* destination, const CExpressionScope* source,
+                  const CIdentifier& name);
+bool ScopeCopyBool(CExpressionScope* destination, const CExpressionScope* source,
+                   const CIdentifier& name);
+
 }  // namespace velto::tolv

@@ -11,7 +11,7 @@ namespace velto::tolv {
 namespace {
 
 // Layout parameters a view's private scope receives from what its parameter scope sees.
-constexpr const char* kCopiedLongs[] = {
+constexpr CIdentifier kCopiedLongs[] = {
     "width",      "height",        "inset",         "top_inset",        "outset",
     "top_outset", "left_outset",   "bottom_outset", "right_outset",     "horizontal",
     "vertical",   "spacing",       "placement",     "child_horizontal", "child_vertical",
@@ -80,62 +80,71 @@ CViewProxy* CViewProxy::Make(CGenerator* generator, const char* className,
   return proxy.release();
 }
 
+CViewProxy* CViewProxy::Make(CGenerator* generator, const char* className, uint32_t length,
+                             CExpressionScope* parameters, CViewProxy* parent,
+                             int32_t defaultHorizontal, int32_t defaultVertical, bool offscreen) {
+  AViewProxy proxy(new CViewProxy(parent, defaultHorizontal, defaultVertical, offscreen));
+  proxy->InitViewProxy(generator, className, length, parameters);
+  return proxy.release();
+}
+
 void CViewProxy::InitViewProxy(CGenerator* generator, const char* className,
                                CExpressionScope* parameters) {
-  fChildList.reset(new CViewProxyList);
-  const std::size_t length = std::strlen(className);
-  fClassName.reset(new char[length + 1]);
-  std::memcpy(fClassName.get(), className, length + 1);
-  fPrivateScope.reset(
-      CExpressionScope::Make(nullptr, nullptr, generator->GetIdentifiers(), nullptr));
+  InitViewProxy(generator, className, static_cast<uint32_t>(std::strlen(className)), parameters);
+}
+
+void CViewProxy::InitViewProxy(CGenerator* generator, const char* className, uint32_t length,
+                               CExpressionScope* parameters) {
+  fClassName = generator->GetIdentifiers()->AddString(className, length);
+  fPrivateScope.emplace(nullptr, nullptr, generator->GetIdentifiers(), nullptr);
   CopyViewProxyVariables(parameters);
-  const int32_t defaultSpacing = ScopeInt(parameters, "gSpace", 0);
-  generator->Calculate(fClassName.get(), parameters, fPrivateScope.get());
+  const int32_t defaultSpacing = ScopeInt(parameters, CIdentifier("gSpace"), 0);
+  generator->Calculate(fClassName, parameters, &*fPrivateScope);
   UpdateToScope(defaultSpacing);
 }
 
 void CViewProxy::CopyViewProxyVariables(const CExpressionScope* parameters) {
-  CExpressionScope* own = fPrivateScope.get();
-  for (const char* name : kCopiedLongs) ScopeCopyInt(own, parameters, name);
-  ScopeCopyBool(own, parameters, "reverse");
-  if (fDefaultHorizontal != 0 && !own->DefinedVariable("horizontal")) {
-    own->SetVariable("horizontal", fDefaultHorizontal);
+  CExpressionScope* own = &*fPrivateScope;
+  for (const CIdentifier& name : kCopiedLongs) ScopeCopyInt(own, parameters, name);
+  ScopeCopyBool(own, parameters, CIdentifier("reverse"));
+  if (fDefaultHorizontal != 0 && !own->DefinedVariable(CIdentifier("horizontal"))) {
+    own->SetVariable(CIdentifier("horizontal"), fDefaultHorizontal);
   }
-  if (fDefaultVertical != 0 && !own->DefinedVariable("vertical")) {
-    own->SetVariable("vertical", fDefaultVertical);
+  if (fDefaultVertical != 0 && !own->DefinedVariable(CIdentifier("vertical"))) {
+    own->SetVariable(CIdentifier("vertical"), fDefaultVertical);
   }
 }
 
 void CViewProxy::UpdateToScope(int32_t defaultSpacing) {
-  const CExpressionScope* own = fPrivateScope.get();
-  fWidth = ScopeInt(own, "width", 0);
-  fHeight = ScopeInt(own, "height", 0);
-  fInset = ScopeInt(own, "inset", 0);
-  fTopInset = ScopeInt(own, "top_inset", 0);
-  fOutset = ScopeInt(own, "outset", 0);
-  fTopOutset = ScopeInt(own, "top_outset", fOutset);
-  fLeftOutset = ScopeInt(own, "left_outset", fOutset);
-  fBottomOutset = ScopeInt(own, "bottom_outset", fOutset);
-  fRightOutset = ScopeInt(own, "right_outset", fOutset);
-  fHorizontal = ScopeInt(own, "horizontal", fDefaultHorizontal);
-  fVertical = ScopeInt(own, "vertical", fDefaultVertical);
-  fSpacing = ScopeInt(own, "spacing", defaultSpacing);
-  fReverse = ScopeBool(own, "reverse", false);
-  fPlacement = ScopeInt(own, "placement", kPlaceColumn);
-  fChildHorizontal =
-      ScopeInt(own, "child_horizontal", fPlacement == kPlaceOffscreen ? kAlignFill : 0);
-  fChildVertical = ScopeInt(own, "child_vertical", 0);
-  const int32_t margin = ScopeInt(own, "margin", 0);
-  const int32_t marginWidth = ScopeInt(own, "margin_width", margin);
-  const int32_t marginHeight = ScopeInt(own, "margin_height", margin);
-  fMarginLeft = ScopeInt(own, "margin_left", marginWidth);
-  fMarginRight = ScopeInt(own, "margin_right", marginWidth);
-  fMarginTop = ScopeInt(own, "margin_top", marginHeight);
-  fMarginBottom = ScopeInt(own, "margin_bottom", marginHeight);
-  fLeftOffset = ScopeInt(own, "left_offset", 0);
-  fTopOffset = ScopeInt(own, "top_offset", 0);
-  fHasLabelWidth = own->DefinedVariable("label_width");
-  fLabelWidth = ScopeInt(own, "label_width", 0);
+  const CExpressionScope* own = &*fPrivateScope;
+  fWidth = ScopeInt(own, CIdentifier("width"), 0);
+  fHeight = ScopeInt(own, CIdentifier("height"), 0);
+  fInset = ScopeInt(own, CIdentifier("inset"), 0);
+  fTopInset = ScopeInt(own, CIdentifier("top_inset"), 0);
+  fOutset = ScopeInt(own, CIdentifier("outset"), 0);
+  fTopOutset = ScopeInt(own, CIdentifier("top_outset"), fOutset);
+  fLeftOutset = ScopeInt(own, CIdentifier("left_outset"), fOutset);
+  fBottomOutset = ScopeInt(own, CIdentifier("bottom_outset"), fOutset);
+  fRightOutset = ScopeInt(own, CIdentifier("right_outset"), fOutset);
+  fHorizontal = ScopeInt(own, CIdentifier("horizontal"), fDefaultHorizontal);
+  fVertical = ScopeInt(own, CIdentifier("vertical"), fDefaultVertical);
+  fSpacing = ScopeInt(own, CIdentifier("spacing"), defaultSpacing);
+  fReverse = ScopeBool(own, CIdentifier("reverse"), false);
+  fPlacement = ScopeInt(own, CIdentifier("placement"), kPlaceColumn);
+  fChildHorizontal = ScopeInt(own, CIdentifier("child_horizontal"),
+                              fPlacement == kPlaceOffscreen ? kAlignFill : 0);
+  fChildVertical = ScopeInt(own, CIdentifier("child_vertical"), 0);
+  const int32_t margin = ScopeInt(own, CIdentifier("margin"), 0);
+  const int32_t marginWidth = ScopeInt(own, CIdentifier("margin_width"), margin);
+  const int32_t marginHeight = ScopeInt(own, CIdentifier("margin_height"), margin);
+  fMarginLeft = ScopeInt(own, CIdentifier("margin_left"), marginWidth);
+  fMarginRight = ScopeInt(own, CIdentifier("margin_right"), marginWidth);
+  fMarginTop = ScopeInt(own, CIdentifier("margin_top"), marginHeight);
+  fMarginBottom = ScopeInt(own, CIdentifier("margin_bottom"), marginHeight);
+  fLeftOffset = ScopeInt(own, CIdentifier("left_offset"), 0);
+  fTopOffset = ScopeInt(own, CIdentifier("top_offset"), 0);
+  fHasLabelWidth = own->DefinedVariable(CIdentifier("label_width"));
+  fLabelWidth = ScopeInt(own, CIdentifier("label_width"), 0);
 }
 
 int32_t CViewProxy::GetChildHorizontal(const CViewProxy* child) {
@@ -147,25 +156,25 @@ int32_t CViewProxy::GetChildVertical(const CViewProxy* child) {
 }
 
 CViewProxy* CViewProxy::last() const {
-  if (fChildList->empty()) throw std::logic_error("Warning! (size() > 0)");
-  return fChildList->back();
+  if (fChildList.empty()) throw std::logic_error("Warning! (size() > 0)");
+  return fChildList.back();
 }
 
 void CViewProxy::SetChildList(CViewProxyList* list) {
   if (list == nullptr) return;
-  fChildList->splice(fChildList->end(), *list, list->begin(), list->end());
+  fChildList.splice(fChildList.end(), *list, list->begin(), list->end());
 }
 
 // ---- measure ----
 
 void CViewProxy::HandleCalculate() {
-  for (CViewProxy* child : *fChildList) child->HandleCalculate();
+  for (CViewProxy* child : fChildList) child->HandleCalculate();
   Calculate();
 }
 
 void CViewProxy::Calculate() {
-  if (fChildList->empty()) return;
-  if (fReverse) fChildList->reverse();
+  if (fChildList.empty()) return;
+  if (fReverse) fChildList.reverse();
   switch (fPlacement) {
     case kPlaceColumn:
       CalculateColumn();
@@ -182,10 +191,10 @@ void CViewProxy::Calculate() {
 }
 
 void CViewProxy::CalculateColumn() {
-  fTopOutset = Max(fTopOutset, Sub(fChildList->front()->fTopOutset, fMarginTop));
+  fTopOutset = Max(fTopOutset, Sub(fChildList.front()->fTopOutset, fMarginTop));
   fBottomOutset = Max(fBottomOutset, Sub(last()->fBottomOutset, fMarginBottom));
   int32_t widest = 0, maxLabel = 0, maxField = 0, sum = 0;
-  for (const CViewProxy* c : *fChildList) {
+  for (const CViewProxy* c : fChildList) {
     fLeftOutset = Max(fLeftOutset, Sub(c->fLeftOutset, fMarginLeft));
     fRightOutset = Max(fRightOutset, Sub(c->fRightOutset, fMarginRight));
     const int32_t h = GetChildHorizontal(c);
@@ -202,13 +211,13 @@ void CViewProxy::CalculateColumn() {
   }
   fSumChildHeights = sum;
   if (fHasLabelWidth) fLabelWidth = Max(fLabelWidth, Add(maxLabel, fMarginLeft));
-  sum = Add(sum, Gaps(fSpacing, fChildList->size()));
+  sum = Add(sum, Gaps(fSpacing, fChildList.size()));
   fHeight = Max(Add(Add(sum, fMarginTop), fMarginBottom), fHeight);
   fWidth = Max(Add(Add(Max(widest, Add(maxField, maxLabel)), fMarginLeft), fMarginRight), fWidth);
 }
 
 void CViewProxy::CalculateRow() {
-  const CViewProxy* first = fChildList->front();
+  const CViewProxy* first = fChildList.front();
   const int32_t h0 = GetChildHorizontal(first);
   fLeftOutset = Max(fLeftOutset, Sub(Max(0, Sub(first->fLeftOutset, fMarginLeft)), fLeftOutset));
   fRightOutset =
@@ -218,7 +227,7 @@ void CViewProxy::CalculateRow() {
     fLabelWidth = Add(Add(first->fLabelWidth, fMarginLeft), fLeftOutset);
   }
   int32_t below = 0, sum = 0;
-  for (const CViewProxy* c : *fChildList) {
+  for (const CViewProxy* c : fChildList) {
     fTopInset = Max(fTopInset, c->fTopInset);
     below = Max(below, Sub(c->fHeight, c->fTopInset));
     fTopOutset = Max(fTopOutset, Sub(c->fTopOutset, fMarginTop));
@@ -226,14 +235,14 @@ void CViewProxy::CalculateRow() {
     sum = Add(sum, c->fWidth);
   }
   fSumChildWidths = sum;
-  sum = Add(sum, Gaps(fSpacing, fChildList->size()));
+  sum = Add(sum, Gaps(fSpacing, fChildList.size()));
   fHeight = Max(Add(Add(Add(below, fTopInset), fMarginTop), fMarginBottom), fHeight);
   fWidth = Max(Add(Add(sum, fMarginLeft), fMarginRight), fWidth);
 }
 
 void CViewProxy::CalculateOffscreen() {
   int32_t widest = 0, tallest = 0;
-  for (const CViewProxy* c : *fChildList) {
+  for (const CViewProxy* c : fChildList) {
     fTopOutset = Max(fTopOutset, Sub(c->fTopOutset, fMarginTop));
     fBottomOutset = Max(fBottomOutset, Sub(c->fBottomOutset, fMarginBottom));
     fLeftOutset = Max(fLeftOutset, Sub(c->fLeftOutset, fMarginLeft));
@@ -250,11 +259,11 @@ void CViewProxy::CalculateOffscreen() {
 void CViewProxy::HandleLayout() {
   Layout();
   Offset();
-  for (CViewProxy* child : *fChildList) child->HandleLayout();
+  for (CViewProxy* child : fChildList) child->HandleLayout();
 }
 
 void CViewProxy::Layout() {
-  if (fChildList->empty()) return;
+  if (fChildList.empty()) return;
   switch (fPlacement) {
     case kPlaceRow:
       LayoutRow();
@@ -269,7 +278,7 @@ void CViewProxy::Layout() {
 }
 
 void CViewProxy::Offset() {
-  for (CViewProxy* c : *fChildList) {
+  for (CViewProxy* c : fChildList) {
     c->fLeft = Add(c->fLeft, c->fLeftOffset);
     c->fTop = Add(c->fTop, c->fTopOffset);
   }
@@ -277,10 +286,10 @@ void CViewProxy::Offset() {
 
 int32_t CViewProxy::SpareLength(int32_t length, int32_t sum, bool vertical) {
   int64_t sharing = 0;
-  for (const CViewProxy* c : *fChildList) {
+  for (const CViewProxy* c : fChildList) {
     if (SharesSpare(vertical ? GetChildVertical(c) : GetChildHorizontal(c))) ++sharing;
   }
-  const int32_t avail = Sub(length, Gaps(fSpacing, fChildList->size()));
+  const int32_t avail = Sub(length, Gaps(fSpacing, fChildList.size()));
   if (sharing == 0 || avail <= sum) return 0;
   // The difference of two 32-bit lengths needs 33 bits; the share is wrapped like any length.
   const int64_t share = (static_cast<int64_t>(avail) - sum) / sharing;
@@ -295,9 +304,9 @@ void CViewProxy::LayoutColumn() {
 
   // Bottom-aligned children at the end hang from the bottom margin; the walk stops at the
   // first child aligned otherwise, which leads the rest.
-  iterator leadingEnd = fChildList->begin();
+  iterator leadingEnd = fChildList.begin();
   int32_t used = fMarginBottom;
-  for (auto it = fChildList->rbegin(); it != fChildList->rend(); ++it) {
+  for (auto it = fChildList.rbegin(); it != fChildList.rend(); ++it) {
     CViewProxy* c = *it;
     const int32_t v = GetChildVertical(c);
     if (v == kAlignBottom) c->fTop = Sub(Sub(fHeight, used), c->fHeight);
@@ -309,7 +318,7 @@ void CViewProxy::LayoutColumn() {
   }
 
   int32_t y = start;
-  for (iterator it = fChildList->begin(); it != leadingEnd; ++it) {
+  for (iterator it = fChildList.begin(); it != leadingEnd; ++it) {
     CViewProxy* c = *it;
     const int32_t v = GetChildVertical(c);
     switch (v) {
@@ -334,7 +343,7 @@ void CViewProxy::LayoutColumn() {
     if (v == kAlignCenter || v == kAlignProportional) y = Add(y, extra);
   }
 
-  for (CViewProxy* c : *fChildList) LayoutChildWidth(c, fHasLabelWidth);
+  for (CViewProxy* c : fChildList) LayoutChildWidth(c, fHasLabelWidth);
 }
 
 void CViewProxy::LayoutChildWidth(CViewProxy* c, bool withLabel) {
@@ -366,7 +375,7 @@ void CViewProxy::LayoutChildWidth(CViewProxy* c, bool withLabel) {
 }
 
 void CViewProxy::LayoutRow() {
-  CViewProxy* first = fChildList->front();
+  CViewProxy* first = fChildList.front();
   if (fLabelWidth > 0 && first->fHasLabelWidth && GetChildHorizontal(first) != kAlignCenter) {
     const int32_t label = Sub(fLabelWidth, Add(fMarginLeft, fLeftOutset));
     const int32_t growth = Sub(label, first->fLabelWidth);
@@ -380,7 +389,7 @@ void CViewProxy::LayoutRow() {
   const int32_t inner = Sub(Sub(fWidth, start), Add(fMarginRight, fRightOutset));
 
   // Children line up on their top insets.
-  for (CViewProxy* c : *fChildList) {
+  for (CViewProxy* c : fChildList) {
     const int32_t topEdge = Sub(Add(fTopInset, Add(fMarginTop, fTopOutset)), c->fTopInset);
     const int32_t bottomEdge = Add(Sub(fHeight, fMarginBottom), fTopOutset);
     switch (GetChildVertical(c)) {
@@ -402,9 +411,9 @@ void CViewProxy::LayoutRow() {
     }
   }
 
-  iterator leadingEnd = fChildList->begin();
+  iterator leadingEnd = fChildList.begin();
   int32_t used = fMarginRight;
-  for (auto it = fChildList->rbegin(); it != fChildList->rend(); ++it) {
+  for (auto it = fChildList.rbegin(); it != fChildList.rend(); ++it) {
     CViewProxy* c = *it;
     const int32_t h = GetChildHorizontal(c);
     if (h == kAlignRight) c->fLeft = Sub(Sub(fWidth, used), c->fWidth);
@@ -416,7 +425,7 @@ void CViewProxy::LayoutRow() {
   }
 
   int32_t x = start;
-  for (iterator it = fChildList->begin(); it != leadingEnd; ++it) {
+  for (iterator it = fChildList.begin(); it != leadingEnd; ++it) {
     CViewProxy* c = *it;
     const int32_t h = GetChildHorizontal(c);
     switch (h) {
@@ -444,7 +453,7 @@ void CViewProxy::LayoutRow() {
 
 void CViewProxy::LayoutOffscreen() {
   const int32_t push = IsParentOffscreen() ? 0 : kOffscreenPush;
-  for (CViewProxy* c : *fChildList) {
+  for (CViewProxy* c : fChildList) {
     LayoutChildWidth(c, false);
     c->fTop = Add(push, Add(fMarginTop, fTopOutset));
     c->fHeight = Sub(Sub(fHeight, fMarginTop), fMarginBottom);
@@ -455,23 +464,23 @@ void CViewProxy::LayoutOffscreen() {
 
 private_token* CViewProxy::HandleCreate(CGenerator* generator, private_token* parentToken) {
   private_token* token = Create(generator, parentToken);
-  for (CViewProxy* child : *fChildList) child->HandleCreate(generator, token);
+  for (CViewProxy* child : fChildList) child->HandleCreate(generator, token);
   return token;
 }
 
 private_token* CViewProxy::Create(CGenerator* generator, private_token* parentToken) {
-  CExpressionScope* own = fPrivateScope.get();
-  own->SetVariable("height", fHeight);
-  own->SetVariable("width", fWidth);
-  own->SetVariable("top", fTop);
-  own->SetVariable("left", fLeft);
-  own->SetVariable("outset", fOutset);
-  own->SetVariable("top_outset", fTopOutset);
-  own->SetVariable("left_outset", fLeftOutset);
-  own->SetVariable("bottom_outset", fBottomOutset);
-  own->SetVariable("right_outset", fRightOutset);
-  own->SetVariable("label_width", fLabelWidth);
-  return generator->Create(fClassName.get(), own, parentToken);
+  CExpressionScope* own = &*fPrivateScope;
+  own->SetVariable(CIdentifier("height"), fHeight);
+  own->SetVariable(CIdentifier("width"), fWidth);
+  own->SetVariable(CIdentifier("top"), fTop);
+  own->SetVariable(CIdentifier("left"), fLeft);
+  own->SetVariable(CIdentifier("outset"), fOutset);
+  own->SetVariable(CIdentifier("top_outset"), fTopOutset);
+  own->SetVariable(CIdentifier("left_outset"), fLeftOutset);
+  own->SetVariable(CIdentifier("bottom_outset"), fBottomOutset);
+  own->SetVariable(CIdentifier("right_outset"), fRightOutset);
+  own->SetVariable(CIdentifier("label_width"), fLabelWidth);
+  return generator->Create(fClassName, own, parentToken);
 }
 
 private_token* CViewProxy::MakeView(CGenerator* generator, CViewProxy* root) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "layout/expression/expression_scope.h"
 #include "layout/expression/linear_ptr.h"
@@ -64,6 +65,10 @@ class CViewProxy {
   static CViewProxy* Make(CGenerator* generator, const char* className,
                           CExpressionScope* parameters, CViewProxy* parent,
                           int32_t defaultHorizontal, int32_t defaultVertical, bool offscreen);
+  // The same with a class name of `length` characters that need not end in a NUL.
+  static CViewProxy* Make(CGenerator* generator, const char* className, uint32_t length,
+                          CExpressionScope* parameters, CViewProxy* parent,
+                          int32_t defaultHorizontal, int32_t defaultVertical, bool offscreen);
   static private_token* MakeView(CGenerator* generator, CViewProxy* root);
 
   CViewProxy(CViewProxy* parent, int32_t defaultHorizontal, int32_t defaultVertical,
@@ -73,6 +78,8 @@ class CViewProxy {
   ~CViewProxy();
 
   void InitViewProxy(CGenerator* generator, const char* className, CExpressionScope* parameters);
+  void InitViewProxy(CGenerator* generator, const char* className, uint32_t length,
+                     CExpressionScope* parameters);
 
   // The passes.
   void HandleCalculate();
@@ -103,8 +110,10 @@ class CViewProxy {
   CViewProxy* GetParent() const { return fParent; }
   bool GetIsOffscreen() const { return fIsOffscreen; }
   bool IsParentOffscreen() const { return fParent != nullptr && fParent->fIsOffscreen; }
-  const char* GetClassName() const { return fClassName.get(); }
-  const CExpressionScope* GetPrivateScope() const { return fPrivateScope.get(); }
+  const char* GetClassName() const { return fClassName; }
+  const CExpressionScope* GetPrivateScope() const {
+    return fPrivateScope ? &*fPrivateScope : nullptr;
+  }
 
   void SetWidth(int32_t width) { fWidth = width; }
   void SetHeight(int32_t height) { fHeight = height; }
@@ -116,13 +125,13 @@ class CViewProxy {
   static int32_t GetChildHorizontal(const CViewProxy* child);
   static int32_t GetChildVertical(const CViewProxy* child);
 
-  iterator begin() { return fChildList->begin(); }
-  iterator end() { return fChildList->end(); }
-  std::size_t size() const { return fChildList->size(); }
+  iterator begin() { return fChildList.begin(); }
+  iterator end() { return fChildList.end(); }
+  std::size_t size() const { return fChildList.size(); }
   CViewProxy* last() const;
-  void reverse() { fChildList->reverse(); }
+  void reverse() { fChildList.reverse(); }
   void splice(iterator pos, CViewProxyList& other, iterator first, iterator last) {
-    fChildList->splice(pos, other, first, last);
+    fChildList.splice(pos, other, first, last);
   }
   // Moves every element of the list, in order, to the end of the child list.
   void SetChildList(CViewProxyList* list);
@@ -144,7 +153,10 @@ class CViewProxy {
   // The spare length each filling, centred or proportional child gets along the direction.
   int32_t SpareLength(int32_t length, int32_t sum, bool vertical);
 
-  AViewProxyList fChildList;
+  // The children and the private scope live inside the proxy: a view costs one allocation
+  // for itself and one for its scope's records, and the passes read a proxy without
+  // following pointers to its parts.
+  CViewProxyList fChildList;
   int32_t fWidth = 0, fHeight = 0;
   int32_t fTop = 0, fLeft = 0;
   int32_t fInset = 0;
@@ -154,8 +166,9 @@ class CViewProxy {
   int32_t fTopInset = 0;
   int32_t fHorizontal = 0, fVertical = 0;
   int32_t fSpacing = 0;
-  linear_array<char> fClassName;
-  linear_ptr<CExpressionScope> fPrivateScope;
+  // Kept in the generator's string store, which outlives every proxy measured with it.
+  const char* fClassName = nullptr;
+  std::optional<CExpressionScope> fPrivateScope;
   int32_t fMarginLeft = 0, fMarginTop = 0, fMarginRight = 0, fMarginBottom = 0;
   int32_t fLeftOffset = 0, fTopOffset = 0;
   int32_t fChildHorizontal = 0, fChildVertical = 0;
