@@ -44,32 +44,29 @@ CExpressionScope* CExpressionScope::Make(CExpressionScope const* parent, CClient
 }
 
 CExpressionScope::~CExpressionScope() {
-  delete[] fWideBuckets;
+  delete[] fHeads;
   const uint32_t blocks = (fRecordCount + kRecordsPerBlock - 1) / kRecordsPerBlock;
   for (uint32_t b = 1; b < blocks; ++b) delete[] fMoreBlocks[b - 1];
   delete[] fMoreBlocks;
 }
 
 void CExpressionScope::SetHead(int bucket, uint32_t number) {
-  if (fWideBuckets != nullptr) {
-    fWideBuckets[bucket] = number;
-  } else {
-    fBuckets[bucket] = static_cast<uint16_t>(number);
-  }
+  if (fHeads != nullptr) fHeads[bucket] = number;
 }
 
-Variable* CExpressionScope::NewRecord(uint32_t* number) {
+Variable* CExpressionScope::NewRecord(int bucket, uint32_t* number) {
   if (fRecordCount == UINT32_MAX) throw std::bad_alloc();
-  if (fRecordCount == UINT16_MAX && fWideBuckets == nullptr) {
-    uint32_t* wide = new uint32_t[kBucketCount];
-    for (int b = 0; b < kBucketCount; ++b) wide[b] = fBuckets[b];
-    fWideBuckets = wide;
+  if (fRecordCount == kRecordsPerBlock && fHeads == nullptr) {
+    uint32_t* heads = new uint32_t[kBucketCount]();
+    for (uint32_t i = 0; i < kRecordsPerBlock; ++i) heads[fRecordBucket[i]] = i + 1;
+    fHeads = heads;
   }
   const uint32_t index = fRecordCount;
   const uint32_t block = index / kRecordsPerBlock;
   const uint32_t slot = index % kRecordsPerBlock;
   if (block == 0) {
     new (FirstBlock() + slot) Variable;
+    fRecordBucket[slot] = static_cast<uint8_t>(bucket);
   } else if (slot == 0) {
     linear_array<Variable> fresh(new Variable[kRecordsPerBlock]);
     if (block - 1 == fMoreCapacity) {
@@ -204,10 +201,11 @@ Variable* CExpressionScope::FindOrAdd(char const* name, uint32_t length, int buc
   if (Variable* v = FindVariable(name, length, bucket)) return v;
   char const* kept = staticName != nullptr ? staticName : KnownName(name, length, bucket);
   if (kept == nullptr) kept = fStrings->AddString(name, length);
+  Variable* next = RecordAt(Head(bucket));
   uint32_t number;
-  Variable* record = NewRecord(&number);
+  Variable* record = NewRecord(bucket, &number);
   record->name = kept;
-  record->next = RecordAt(Head(bucket));
+  record->next = next;
   SetHead(bucket, number);
   fOccupied[bucket >> 6] |= uint64_t{1} << (bucket & 63);
   fHasVariables = 1;

@@ -164,7 +164,7 @@ class CExpressionScope {
   // `staticName`, when given, is the same name with static storage, kept instead of a copy.
   Variable* FindOrAdd(char const* name, uint32_t length, int bucket, char const* staticName);
   bool ReadFactor(char const** cursor, int32_t* value);
-  Variable* NewRecord(uint32_t* number);
+  Variable* NewRecord(int bucket, uint32_t* number);
   // The record of a 1-based record number; null for 0.
   Variable* RecordAt(uint32_t number) const {
     if (number == 0) return nullptr;
@@ -177,7 +177,13 @@ class CExpressionScope {
   }
   bool Occupied(int bucket) const { return ((fOccupied[bucket >> 6] >> (bucket & 63)) & 1u) != 0; }
   uint32_t Head(int bucket) const {
-    return fWideBuckets != nullptr ? fWideBuckets[bucket] : fBuckets[bucket];
+    if (fHeads != nullptr) return fHeads[bucket];
+    if (!Occupied(bucket)) return 0;
+    // The newest record of the bucket heads its chain.
+    for (uint32_t i = fRecordCount; i > 0; --i) {
+      if (fRecordBucket[i - 1] == bucket) return i;
+    }
+    return 0;
   }
   void SetHead(int bucket, uint32_t number);
   void SetText(char const* name, uint32_t length, char const* text, uint32_t textLength);
@@ -188,13 +194,15 @@ class CExpressionScope {
   CParseObserver* fObserver;
   CExpressionScope const* fParent;
   int32_t fHasVariables = 0;
-  // Chain heads are 1-based record numbers (0: empty chain), 16 bits wide while the scope has
-  // fewer than 65536 records and 32 bits from then on: a quarter of the size of pointers, so a
-  // scope is small and a lookup touches few cache lines. Records sit in blocks of 16 that the
+  // Chain heads are 1-based record numbers (0: empty chain). While all records fit in the
+  // scope's own first block, a head is found by scanning the records' buckets, kept beside
+  // them in a few bytes, newest first; a scope that outgrows the block gets a table of heads.
+  // Most scopes (a view's parameters and its private values, a block) hold a dozen names, so
+  // they take neither a table nor a block of their own. Records sit in blocks of 16 that the
   // scope owns: a scope costs a couple of allocations, not one per variable.
   static constexpr uint32_t kRecordsPerBlock = 16;
-  uint16_t fBuckets[kBucketCount] = {};
-  uint32_t* fWideBuckets = nullptr;
+  uint32_t* fHeads = nullptr;
+  uint8_t fRecordBucket[kRecordsPerBlock] = {};
   uint32_t fRecordCount = 0;
   Variable** fMoreBlocks = nullptr;  // the blocks after the first
   uint32_t fMoreCapacity = 0;

@@ -168,7 +168,6 @@ class CViewProxy {
   int32_t fSpacing = 0;
   // Kept in the generator's string store, which outlives every proxy measured with it.
   const char* fClassName = nullptr;
-  std::optional<CExpressionScope> fPrivateScope;
   int32_t fMarginLeft = 0, fMarginTop = 0, fMarginRight = 0, fMarginBottom = 0;
   int32_t fLeftOffset = 0, fTopOffset = 0;
   int32_t fChildHorizontal = 0, fChildVertical = 0;
@@ -180,6 +179,8 @@ class CViewProxy {
   int32_t fDefaultHorizontal, fDefaultVertical;
   int32_t fSumChildWidths = 0;
   int32_t fSumChildHeights = 0;
+  // Last, so that the fields the passes read share a few cache lines ahead of it.
+  std::optional<CExpressionScope> fPrivateScope;
 };
 
 }  // namespace velto::tolv
