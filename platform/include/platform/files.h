@@ -87,3 +87,11 @@ OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref);
 // The reference for a file URL of an existing item.
 Boolean CFURLGetFSRef(CFURLRef url, FSRef* ref);
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef alloc, const FSRef* ref);
+
+// Special folders. The temporary-items folder is a directory of this process's own (mode 0700,
+// made on first use and removed with its contents when the process exits), so no other user
+// or process shares it.
+enum : OSType { kTemporaryFolderType = FourCC("temp") };
+enum : Boolean { kDontCreateFolder = 0, kCreateFolder = 1 };
+inline constexpr OSStatus dirNFErr = -120;
+OSErr FSFindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, FSRef* foundRef);
