@@ -206,10 +206,9 @@ OSStatus mUPOpenControl(ControlRef control, bool readOnly, bool vScroll) {
   TXNFrameOptions options = kTXNAlwaysWrapAtViewEdgeMask;
   if (vScroll) options |= kTXNWantVScrollBarMask;
   if (readOnly) options |= kTXNReadOnlyMask;
-  OSStatus status = TXNNewObject(nullptr, varsp->fOwner, &varsp->fRTextArea, options,
-                                 kTXNTextEditStyleFrameType, kTXNUnicodeTextData,
-                                 kTXNSystemDefaultEncoding, &varsp->fTXNRec, &varsp->fTXNFrame,
-                                 varsp);
+  OSStatus status = TXNNewObject(
+      nullptr, varsp->fOwner, &varsp->fRTextArea, options, kTXNTextEditStyleFrameType,
+      kTXNUnicodeTextData, kTXNSystemDefaultEncoding, &varsp->fTXNRec, &varsp->fTXNFrame, varsp);
   if (status != noErr) {
     SetControlReference(control, nullptr);
     std::free(varsp);
@@ -237,8 +236,8 @@ OSStatus mUPOpenControl(ControlRef control, bool readOnly, bool vScroll) {
   varsp->fEditCommandUPP = NewEventHandlerUPP(EditCommandHandler);
   const EventTypeSpec textEvent{kEventClassTextInput, kEventTextInputUnicodeForKeyEvent};
   const EventTypeSpec keyEvent{kEventClassKeyboard, kEventRawKeyDown};
-  InstallEventHandler(GetControlEventTarget(control), varsp->fFocusAdvanceUPP, 1, &textEvent,
-                      varsp, &varsp->fFocusAdvanceHandler);
+  InstallEventHandler(GetControlEventTarget(control), varsp->fFocusAdvanceUPP, 1, &textEvent, varsp,
+                      &varsp->fFocusAdvanceHandler);
   InstallEventHandler(GetControlEventTarget(control), varsp->fEditCommandUPP, 1, &keyEvent, varsp,
                       &varsp->fEditCommandHandler);
   TPActivatePaneText(varsp, varsp->fIsActive && varsp->fInFocus);
@@ -510,13 +509,13 @@ void TPPaneBackgroundProc(ControlRef control, void*) {
 OSStatus FocusAdvanceOverride(EventHandlerCallRef, EventRef event, void* userData) {
   auto* varsp = static_cast<STPTextPaneVars*>(userData);
   UInt32 size = 0;
-  OSStatus status = GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText,
-                                      nullptr, 0, &size, nullptr);
+  OSStatus status = GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr,
+                                      0, &size, nullptr);
   if (status != noErr) return status;
   if (size != sizeof(UniChar)) return eventNotHandledErr;
   UniChar unit = 0;
-  if (GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr,
-                        sizeof(unit), nullptr, &unit) != noErr ||
+  if (GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, sizeof(unit),
+                        nullptr, &unit) != noErr ||
       unit != kTabUnit) {
     return eventNotHandledErr;
   }
@@ -530,8 +529,8 @@ OSStatus EditCommandHandler(EventHandlerCallRef, EventRef event, void* userData)
   GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, sizeof(character),
                     nullptr, &character);
   UInt32 modifiers = 0;
-  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers),
-                    nullptr, &modifiers);
+  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr,
+                    &modifiers);
   if ((modifiers & kCommandModifier) == 0) return eventNotHandledErr;
   ControlRef control = varsp->fUserPaneRec;
   switch (character) {

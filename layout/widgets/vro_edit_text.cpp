@@ -200,8 +200,8 @@ CVroBox* CVroEditText::Create(const CExpressionScope* own, private_token* parent
 
   ControlRef control = nullptr;
   if (fMLTE) {
-    control = CreateMLTEEditTextControl(window, &fBounds, fLocked,
-                                        ScopeBool(own, "v_scroller", false));
+    control =
+        CreateMLTEEditTextControl(window, &fBounds, fLocked, ScopeBool(own, "v_scroller", false));
   } else {
     CreateEditUnicodeTextControl(window, &fBounds, fName, fPassword, GetFontStyle(own), &control);
     if (control != nullptr) {
@@ -358,8 +358,8 @@ OSStatus EditTextMaxCharHandler(EventHandlerCallRef handler, EventRef event, voi
       const std::u16string key = KeyText(event, character);
       if (text.size() + key.size() > widget->GetMaxChars() && Inserts(key) && !command) {
         ControlEditTextSelectionRec selection{0, 0};
-        if (GetControlData(widget->GetControl(), 0, kControlEditTextSelectionTag,
-                           sizeof(selection), &selection, nullptr) != noErr) {
+        if (GetControlData(widget->GetControl(), 0, kControlEditTextSelectionTag, sizeof(selection),
+                           &selection, nullptr) != noErr) {
           selection = {0, 0};
         }
         if (selection.selStart == selection.selEnd) {

@@ -195,8 +195,7 @@ using ControlUserPaneIdleProcPtr = void (*)(ControlRef control);
 using ControlUserPaneKeyDownProcPtr = ControlPartCode (*)(ControlRef control, SInt16 keyCode,
                                                           SInt16 charCode, SInt16 modifiers);
 using ControlUserPaneActivateProcPtr = void (*)(ControlRef control, Boolean activating);
-using ControlUserPaneFocusProcPtr = ControlPartCode (*)(ControlRef control,
-                                                        ControlPartCode action);
+using ControlUserPaneFocusProcPtr = ControlPartCode (*)(ControlRef control, ControlPartCode action);
 using ControlUserPaneBackgroundProcPtr = void (*)(ControlRef control, void* info);
 enum : ResType {
   kControlUserPaneDrawProcTag = FourCC("draw"),

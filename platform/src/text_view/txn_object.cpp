@@ -101,6 +101,12 @@ OSStatus TXNTypeKey(TXNObject object, SInt16 charCode, const std::u16string& uni
     if (charCode >= kLeft && charCode <= kDown) ApplyEditingKey(object->text, charCode, unicode);
     return noErr;
   }
+  // A multi-line text takes Return as a line break.
+  constexpr SInt16 kReturn = 13;
+  if (charCode == kReturn) {
+    object->text.Insert(u"\r");
+    return noErr;
+  }
   ApplyEditingKey(object->text, charCode, unicode);
   return noErr;
 }
@@ -199,8 +205,7 @@ ByteCount TXNDataSize(TXNObject object) {
 
 OSStatus TXNSetSelection(TXNObject object, TXNOffset start, TXNOffset end) {
   if (!IsLiveTXNObject(object)) return kTXNInvalidTXNObjectErr;
-  object->text.Select(velto::platform::Offset(object, start),
-                      velto::platform::Offset(object, end));
+  object->text.Select(velto::platform::Offset(object, start), velto::platform::Offset(object, end));
   return noErr;
 }
 
@@ -238,15 +243,16 @@ void TXNDraw(TXNObject object, void*) {
   CGContextRef context = velto::platform::CurrentDrawing::Context();
   if (!context) return;
   const Rect& f = object->frame;
-  const CGRect box = CGRectMake(f.left + object->margins.leftMargin, f.top + object->margins.topMargin,
-                                f.right - f.left, f.bottom - f.top);
+  const CGRect box =
+      CGRectMake(f.left + object->margins.leftMargin, f.top + object->margins.topMargin,
+                 f.right - f.left, f.bottom - f.top);
   CGContextSetRGBFillColor(context, object->background.red / 65535.0,
                            object->background.green / 65535.0, object->background.blue / 65535.0,
                            1);
   CGContextFillRect(context, CGRectMake(f.left, f.top, f.right - f.left, f.bottom - f.top));
   if (!object->text.Text().empty()) {
-    velto::platform::DrawOp op{velto::platform::DrawOp::Kind::Text, box, {0, 0, 0, 0},
-                               object->text.Text()};
+    velto::platform::DrawOp op{
+        velto::platform::DrawOp::Kind::Text, box, {0, 0, 0, 0}, object->text.Text()};
     velto::platform::RecordDrawOp(context, std::move(op));
   }
 }
@@ -321,7 +327,8 @@ OSStatus TXNSave(TXNObject object, TXNFileType type, OSType, TXNPermanentTextEnc
   const auto units = static_cast<UInt32>(text.size());
   unsigned char header[velto::platform::kFormatHeader];
   std::memcpy(header, velto::platform::kFormatMagic, sizeof(velto::platform::kFormatMagic));
-  for (size_t i = 0; i < sizeof(UInt32); ++i) header[4 + i] = static_cast<unsigned char>(units >> (8 * i));
+  for (size_t i = 0; i < sizeof(UInt32); ++i)
+    header[4 + i] = static_cast<unsigned char>(units >> (8 * i));
   std::string body;
   body.reserve(text.size() * 2);
   for (char16_t unit : text) {

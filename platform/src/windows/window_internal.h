@@ -54,10 +54,10 @@ struct OpaqueControlRef {
   std::map<std::pair<PropertyCreator, PropertyTag>, std::vector<unsigned char>> properties;
   // Views of a registered class and scroll views answer events before the standard drawing.
   std::function<OSStatus(ControlRef, EventRef)> kindHandler;
-  std::map<ResType, void*> paneProcs;  // a user pane's procedures by tag
+  std::map<ResType, void*> paneProcs;    // a user pane's procedures by tag
   TXNObjectHandle textObject = nullptr;  // the text view's own text object
-  MenuRef menu = nullptr;  // pop-up and bevel buttons; disposed of with the control
-  SInt16 menuValue = 0;    // the bevel button's chosen item
+  MenuRef menu = nullptr;                // pop-up and bevel buttons; disposed of with the control
+  SInt16 menuValue = 0;                  // the bevel button's chosen item
 };
 
 struct OpaqueWindowPtr {
@@ -106,7 +106,8 @@ OSStatus ScrollViewScrollTo(ControlRef view, CGPoint origin);
 OSStatus UserPaneStandardHandler(ControlRef control, EventRef event);
 bool UserPaneTracks(ControlRef control);
 void UserPaneTrack(ControlRef control);
-bool SetUserPaneProc(ControlRef control, ResType tag, Size size, const void* data, OSStatus* status);
+bool SetUserPaneProc(ControlRef control, ResType tag, Size size, const void* data,
+                     OSStatus* status);
 void DisposeTextViewObject(ControlRef control);
 // A view made outside any window; it joins the window of the view it is added to.
 ControlRef NewDetachedView(OSType signature, OSType kind);
