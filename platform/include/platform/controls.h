@@ -163,7 +163,7 @@ enum : UInt32 {
   kControlWantsIdle = 1u << 3,
   kControlWantsActivate = 1u << 4,
   kControlHandlesTracking = 1u << 5,
-  kControlSupportsDataAccess = 1u << 13,
+  kControlSupportsDataAccess = 1u << 6,
   kControlGetsFocusOnClick = 1u << 8,
   kControlSupportsGetRegion = 1u << 17,
 };
