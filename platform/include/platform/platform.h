@@ -18,6 +18,7 @@
 #include "platform/hiobject.h"
 #include "platform/host_lookup.h"
 #include "platform/keychain.h"
+#include "platform/launch.h"
 #include "platform/menus.h"
 #include "platform/proxy_settings.h"
 #include "platform/script_sandbox.h"
@@ -27,4 +28,5 @@
 #include "platform/text_encoding.h"
 #include "platform/types.h"
 #include "platform/url_connection.h"
+#include "platform/view_events.h"
 #include "platform/windows.h"

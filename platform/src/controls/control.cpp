@@ -201,9 +201,7 @@ void DisposeControl(ControlRef control) {
   if (control->title) CFRelease(control->title);
   for (CFStringRef title : control->tabTitles) CFRelease(title);
   if (control->menu) DisposeMenu(control->menu);
-  if (control->content.contentType == kControlContentIconRef) {
-    ReleaseIconRef(control->content.u.iconRef);
-  }
+  velto::platform::ReleaseContent(control->content);
   velto::platform::Controls().erase(control);
   delete control;
 }

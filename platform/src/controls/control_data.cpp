@@ -63,6 +63,17 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
     if (status == noErr) control->indeterminate = flag != 0;
     return status;
   }
+  if (tag == kControlPictureContentTag &&
+      (control->kind.kind == kControlKindPicture || control->kind.kind == kControlKindIcon)) {
+    ControlButtonContentInfo content{};
+    OSStatus status = Read(data, size, &content);
+    if (status != noErr) return status;
+    RetainContent(content);
+    ReleaseContent(control->content);
+    control->content = content;
+    ++control->needsDisplay;
+    return noErr;
+  }
   if (!IsTextKind(control)) return errDataNotSupported;
   switch (tag) {
     case kControlEditTextTextTag: {

@@ -4,6 +4,7 @@
 #include "menus/menu_internal.h"
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
+#include "platform/testing/launch_testing.h"
 #include "platform/testing/system_testing.h"
 #include "platform/testing/text_encoding.h"
 #include "windows/window_internal.h"
@@ -166,6 +167,7 @@ void Reset() {
   ResetFonts();
   ResetClock();
   ResetTextEncoding();
+  ResetLaunch();
   Clipboard().clear();
 }
 

@@ -122,6 +122,10 @@ bool WalkControls(ControlRef control, Visit&& visit) {
   return false;
 }
 
+// The icon or image a control's content holds is retained while the control holds it.
+void RetainContent(const ControlButtonContentInfo& content);
+void ReleaseContent(const ControlButtonContentInfo& content);
+
 bool EffectivelyVisible(ControlRef control);
 bool EffectivelyActive(ControlRef control);
 bool TakesFocus(ControlRef control);
