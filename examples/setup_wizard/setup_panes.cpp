@@ -1,8 +1,10 @@
 #include "setup_panes.h"
 
+#include <list>
 #include <memory>
 
 #include "layout/dialog/tolv_dialog.h"
+#include "platform/controls.h"
 #include "setup_context.h"
 #include "wizard/resources/resource_manager_helper.h"
 #include "wizard/tolv_helper.h"
@@ -100,8 +102,17 @@ std::string WelcomePane::MacEventHandler(EventRef* event) {
 }
 
 void WelcomePane::FillWidgets() {
-  // The picture is read once and stays in the bitmap reader's cache for the rest of the run.
-  velto::jep::JEP_ResourceManagerHelper::GetBitMap("welcome", velto::kResourceUsageLayout);
+  // The image is read once and stays in the bitmap reader's cache for the rest of the run; the
+  // picture control holds a reference of its own while it shows it.
+  CGImageRef image =
+      velto::jep::JEP_ResourceManagerHelper::GetBitMap("welcome", velto::kResourceUsageLayout);
+  ControlRef picture = CTolvDialog::GetPlatformControl(fDialog, kWelcomePicture);
+  if (image != nullptr && picture != nullptr) {
+    ControlButtonContentInfo content{};
+    content.contentType = kControlContentCGImageRef;
+    content.u.imageRef = image;
+    SetControlData(picture, kControlNoPart, kControlPictureContentTag, sizeof(content), &content);
+  }
   fContext->PerformAction("full");
 }
 
@@ -134,6 +145,25 @@ void OptionsPane::ReadWidgets() {
   if (GetBoolean(kUpdatesCheckBox, on)) fContext->SetLongValue(kKeyCheckUpdates, on ? 1 : 0);
   if (GetBoolean(kCustomRadio, on))
     fContext->SetStringValue(kKeySetupType, on ? "custom" : "typical");
+}
+
+}  // namespace setup_wizard
+
+namespace setup_wizard {
+
+void SummaryPane::FillWidgets() {
+  std::string product;
+  std::string type;
+  fContext->GetStringValue(kKeyProduct, product);
+  fContext->GetStringValue(kKeySetupType, type);
+  const std::string typeText = CTolvDialog::ZStringLookup(
+      type == "custom" ? "$$$/setup/options/custom=Custom installation"
+                       : "$$$/setup/options/typical=Typical installation");
+  std::list<std::string> values{product, typeText};
+  velto::TolvHelper::SetWidgetStringValue(
+      fDialog, kSummaryText,
+      CTolvDialog::ZStringLookupAndReplace(
+          "$$$/setup/summary/text=Click Finish to set up ^0: ^1.", values));
 }
 
 }  // namespace setup_wizard

@@ -23,6 +23,7 @@ enum ViewId : uint16_t {
   kTypicalRadio = 34,
   kCustomRadio = 35,
   kSummaryPane = 40,
+  kSummaryText = 41,
   kCancelButton = 90,
   kBackButton = 91,
   kExpressButton = 92,
@@ -99,6 +100,9 @@ class OptionsPane : public SetupPane {
 class SummaryPane : public SetupPane {
  public:
   SummaryPane() : SetupPane(kSummaryPane, {true, false, true}) {}
+
+ protected:
+  void FillWidgets() override;
 };
 
 }  // namespace setup_wizard

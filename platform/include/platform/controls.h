@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/cf_string.h"
+#include "platform/cgimage.h"
 #include "platform/drawing.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -124,6 +125,7 @@ enum : ControlContentType {
   kControlContentPictRes = 3,
   kControlContentICONRes = 4,
   kControlContentIconRef = 132,
+  kControlContentCGImageRef = 134,
 };
 
 struct ControlButtonContentInfo {
@@ -131,6 +133,7 @@ struct ControlButtonContentInfo {
   union {
     SInt16 resID;
     IconRef iconRef;
+    CGImageRef imageRef;  // retained by the control that holds it
     void* handle;
   } u;
 };

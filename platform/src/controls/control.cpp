@@ -185,6 +185,7 @@ void DisposeControl(ControlRef control) {
   while (!control->children.empty()) DisposeControl(control->children.back());
   velto::platform::DestructHIObject(control);
   velto::platform::ForgetScrollView(control);
+  velto::platform::DisposeTextViewObject(control);
   WindowRef window = control->window;
   if (velto::platform::IsLiveWindow(window)) {
     if (window->focus == control) window->focus = nullptr;
@@ -200,9 +201,7 @@ void DisposeControl(ControlRef control) {
   if (control->title) CFRelease(control->title);
   for (CFStringRef title : control->tabTitles) CFRelease(title);
   if (control->menu) DisposeMenu(control->menu);
-  if (control->content.contentType == kControlContentIconRef) {
-    ReleaseIconRef(control->content.u.iconRef);
-  }
+  velto::platform::ReleaseContent(control->content);
   velto::platform::Controls().erase(control);
   delete control;
 }

@@ -50,6 +50,7 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
   if (size < 0) return paramErr;
   OSStatus menuStatus = noErr;
   if (MenuControlSetData(control, tag, size, data, &menuStatus)) return menuStatus;
+  if (SetUserPaneProc(control, tag, size, data, &menuStatus)) return menuStatus;
   if (tag == kControlFontStyleTag) {
     ControlFontStyleRec style{};
     OSStatus status = Read(data, size, &style);
@@ -61,6 +62,17 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
     OSStatus status = Read(data, size, &flag);
     if (status == noErr) control->indeterminate = flag != 0;
     return status;
+  }
+  if (tag == kControlPictureContentTag &&
+      (control->kind.kind == kControlKindPicture || control->kind.kind == kControlKindIcon)) {
+    ControlButtonContentInfo content{};
+    OSStatus status = Read(data, size, &content);
+    if (status != noErr) return status;
+    RetainContent(content);
+    ReleaseContent(control->content);
+    control->content = content;
+    ++control->needsDisplay;
+    return noErr;
   }
   if (!IsTextKind(control)) return errDataNotSupported;
   switch (tag) {

@@ -111,9 +111,7 @@ OSStatus CreateBevelButtonControl(WindowRef window, const Rect* boundsRect, CFSt
   if (status != noErr) return status;
   control->maximum = 1;
   if (info) control->content = *info;
-  if (control->content.contentType == kControlContentIconRef) {
-    AcquireIconRef(control->content.u.iconRef);
-  }
+  velto::platform::RetainContent(control->content);
   if (menuID != velto::platform::kNoMenuID) {
     MenuRef menu = nullptr;
     CreateNewMenu(menuID, 0, &menu);
