@@ -185,6 +185,14 @@ Variable* CExpressionScope::FindAnyVariable(char const* name, uint32_t length) c
   return scope->FindAnyVariable(name, length, HashIdentifier(name, length));
 }
 
+void CExpressionScope::GetChainOccupancy(uint64_t occupancy[2]) const {
+  occupancy[0] = occupancy[1] = 0;
+  for (CExpressionScope const* scope = this; scope != nullptr; scope = scope->fParent) {
+    occupancy[0] |= scope->fOccupied[0];
+    occupancy[1] |= scope->fOccupied[1];
+  }
+}
+
 Variable* CExpressionScope::FindAnyVariable(const CIdentifier& name) const {
   return FindAnyVariable(name.Name(), name.Length(), name.Bucket());
 }

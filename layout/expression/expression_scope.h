@@ -86,6 +86,13 @@ class CExpressionScope {
   Variable* FindVariable(char const* name, uint32_t length, int bucket) const;
   Variable* FindAnyVariable(char const* name, uint32_t length) const;
   Variable* FindAnyVariable(const CIdentifier& name) const;
+  // The chains that hold a record in this scope or any of its parents, one bit per bucket:
+  // a name whose bucket is clear is defined nowhere on the way out, so a caller with many
+  // names to look up can pass over most of them without walking the scopes.
+  void GetChainOccupancy(uint64_t occupancy[2]) const;
+  static bool MayHold(const uint64_t occupancy[2], int bucket) {
+    return ((occupancy[bucket >> 6] >> (bucket & 63)) & 1u) != 0;
+  }
 
   CStringScope* GetStrings() const { return fStrings; }
   CClientFunctions* GetClientFunctions() const { return fClient; }

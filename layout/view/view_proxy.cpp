@@ -105,7 +105,11 @@ void CViewProxy::InitViewProxy(CGenerator* generator, const char* className, uin
 
 void CViewProxy::CopyViewProxyVariables(const CExpressionScope* parameters) {
   CExpressionScope* own = &*fPrivateScope;
-  for (const CIdentifier& name : kCopiedLongs) ScopeCopyInt(own, parameters, name);
+  uint64_t visible[2];
+  parameters->GetChainOccupancy(visible);
+  for (const CIdentifier& name : kCopiedLongs) {
+    if (CExpressionScope::MayHold(visible, name.Bucket())) ScopeCopyInt(own, parameters, name);
+  }
   ScopeCopyBool(own, parameters, CIdentifier("reverse"));
   if (fDefaultHorizontal != 0 && !own->DefinedVariable(CIdentifier("horizontal"))) {
     own->SetVariable(CIdentifier("horizontal"), fDefaultHorizontal);
