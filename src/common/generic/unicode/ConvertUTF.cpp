@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace velto::ruk::gen {
@@ -68,20 +69,16 @@ std::size_t CopyASCIIToUTF8(const UTF16* source, std::size_t count, UTF8* target
   return i;
 }
 
+#if !defined(__SSE2__)
 // Widens 8 bytes into 8 units when they are all ASCII; false (nothing written) otherwise.
 bool WidenASCII8(const UTF8* source, UTF16* target) {
   std::uint64_t word;
   std::memcpy(&word, source, sizeof(word));
   if ((word & 0x8080808080808080ull) != 0) return false;
-#if defined(__SSE2__)
-  __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
-                   _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-#else
   for (int i = 0; i < 8; ++i) target[i] = source[i];
-#endif
   return true;
 }
+#endif
 
 // Narrows 8 units into 8 bytes when they are all ASCII; false (nothing written) otherwise.
 bool NarrowASCII8(const UTF16* source, UTF8* target) {
@@ -136,6 +133,286 @@ inline std::size_t EncodePair(UTF32 high, UTF32 low, UTF8* target) {
   target[3] = static_cast<UTF8>(0x80 | (cp & 0x3F));
   return 4;
 }
+
+#if defined(__SSE2__)
+// What one step over a block of UTF-8 did.
+enum class BlockStep {
+  converted,  // a run of characters was converted
+  stopped,    // the block starts with a character of four bytes or an impossible lead byte
+  failed,     // the block holds something ill-formed, or a surrogate code point
+  decoded,    // the values are ready in a DecodedBlock, to be written out
+};
+
+// The values of a block of UTF-8, for eight positions each, as if a character started at every
+// position; starts marks the positions where one does.
+struct DecodedBlock {
+  __m128i low;
+  __m128i high;
+  unsigned starts;
+  unsigned consumed;  // the bytes of the characters that start in the block
+};
+
+// Converts the characters of one, two and three bytes at the start of the next 16 bytes at
+// once: the bytes are classified 16 at a time, the structure of the sequences is checked with
+// bit masks, every position's value is computed as if a character started there, and the
+// values at the positions where characters do start are written out. A character that
+// begins in the block may end in the two bytes after it. Needs 18 readable bytes and room for
+// 16 units; on stopped and failed nothing has moved, on decoded the caller writes the values
+// out.
+inline BlockStep DecodeBlock(const UTF8*& source, UTF16*& target, DecodedBlock& block) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+  const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  if (high == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(v, zero));
+    source += 16;
+    target += 16;
+    return BlockStep::converted;
+  }
+  // The same bytes seen from the next two positions: the bytes that follow each position.
+  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 1));
+  const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 2));
+  // As signed bytes: continuation bytes 0x80-0xBF are -128..-65, leads 0xC2-0xDF are -62..-33,
+  // leads 0xE0-0xEF are -32..-17.
+  const __m128i contLimit = _mm_set1_epi8(-64);
+  const auto mask = [](__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); };
+  const unsigned cont = mask(_mm_cmplt_epi8(v, contLimit));
+  const unsigned cont1 = mask(_mm_cmplt_epi8(v1, contLimit));
+  const unsigned cont2 = mask(_mm_cmplt_epi8(v2, contLimit));
+  const unsigned lead2 = mask(
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))));
+  const unsigned lead3 = mask(
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-33)), _mm_cmplt_epi8(v, _mm_set1_epi8(-16))));
+  // The block is cut before the first byte of any other kind (leads of four bytes, 0xC0, 0xC1,
+  // 0xF5-0xFF), which the caller deals with.
+  const unsigned other = high & ~(cont | lead2 | lead3);
+  const unsigned length = other == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(other));
+  if (length == 0) return BlockStep::stopped;
+  const unsigned window = (1u << length) - 1;
+  const unsigned l2 = lead2 & window;
+  const unsigned l3 = lead3 & window;
+  // Every lead is followed by its continuation bytes, and every continuation byte belongs to
+  // a lead before it; after 0xE0 the second byte is at least 0xA0 (else overlong), after 0xED
+  // below 0xA0 (else a surrogate).
+  const unsigned claimed = ((l2 | l3) << 1) | (l3 << 2);
+  const __m128i overlong = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0))),
+                                         _mm_cmplt_epi8(v1, _mm_set1_epi8(-96)));
+  const __m128i surrogate = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))),
+                                          _mm_cmpgt_epi8(v1, _mm_set1_epi8(-97)));
+  const unsigned bad = (l2 & ~cont1) | (l3 & ~(cont1 & cont2)) | (cont & window & ~claimed) |
+                       (mask(_mm_or_si128(overlong, surrogate)) & window);
+  if (bad != 0) return BlockStep::failed;
+
+  // The value of a character starting at each position, for eight positions at a time.
+  const auto decode = [](__m128i b0, __m128i b1, __m128i b2) {
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i t1 = _mm_and_si128(b1, low6);
+    const __m128i t2 = _mm_and_si128(b2, low6);
+    const __m128i two =
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), t1);
+    const __m128i three =
+        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(b0, 12), _mm_slli_epi16(t1, 6)), t2);
+    const __m128i isASCII = _mm_cmplt_epi16(b0, _mm_set1_epi16(0x80));
+    const __m128i isThree = _mm_cmpgt_epi16(b0, _mm_set1_epi16(0xDF));
+    const __m128i multi =
+        _mm_or_si128(_mm_and_si128(isThree, three), _mm_andnot_si128(isThree, two));
+    return _mm_or_si128(_mm_and_si128(isASCII, b0), _mm_andnot_si128(isASCII, multi));
+  };
+  block.low =
+      decode(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(v1, zero), _mm_unpacklo_epi8(v2, zero));
+  block.high =
+      decode(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero));
+  block.starts = window & ~cont;
+  // A character that begins in the block may end past it: 0, 1 or 3 claimed bits out there
+  // stand for 0, 1 or 2 more bytes.
+  const unsigned past = claimed >> length;
+  block.consumed = length + past - (past >> 1);
+  return BlockStep::decoded;
+}
+
+inline BlockStep WidenBlock(const UTF8*& source, UTF16*& target) {
+  DecodedBlock block;
+  const BlockStep step = DecodeBlock(source, target, block);
+  if (step != BlockStep::decoded) return step;
+  alignas(16) UTF16 values[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(values), block.low);
+  _mm_store_si128(reinterpret_cast<__m128i*>(values + 8), block.high);
+  // Every value is stored; only those at the start of a character move the output on. A fixed
+  // count of steps keeps the loop free of branches that depend on the text.
+  std::size_t written = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    target[written] = values[i];
+    written += (block.starts >> i) & 1u;
+  }
+  source += block.consumed;
+  target += written;
+  return BlockStep::converted;
+}
+
+// For each pattern of character starts among eight positions, the byte shuffle that gathers
+// their units at the front, and how many there are.
+struct GatherTable {
+  alignas(16) std::uint8_t shuffle[256][16];
+  std::uint8_t count[256];
+};
+
+constexpr GatherTable MakeGatherTable() {
+  GatherTable table{};
+  for (unsigned starts = 0; starts < 256; ++starts) {
+    unsigned n = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if ((starts >> i) & 1u) {
+        table.shuffle[starts][2 * n] = static_cast<std::uint8_t>(2 * i);
+        table.shuffle[starts][2 * n + 1] = static_cast<std::uint8_t>(2 * i + 1);
+        ++n;
+      }
+    }
+    for (unsigned j = 2 * n; j < 16; ++j) table.shuffle[starts][j] = 0x80;  // a zero byte
+    table.count[starts] = static_cast<std::uint8_t>(n);
+  }
+  return table;
+}
+
+constexpr GatherTable kGather = MakeGatherTable();
+
+// The same with the byte shuffle of processors that have one, eight positions per step.
+__attribute__((target("ssse3"))) inline BlockStep WidenBlockShuffled(const UTF8*& source,
+                                                                     UTF16*& target) {
+  DecodedBlock block;
+  const BlockStep step = DecodeBlock(source, target, block);
+  if (step != BlockStep::decoded) return step;
+  const unsigned low = block.starts & 0xFF;
+  const unsigned high = block.starts >> 8;
+  const auto gather = [](unsigned starts) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(kGather.shuffle[starts]));
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_shuffle_epi8(block.low, gather(low)));
+  target += kGather.count[low];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_shuffle_epi8(block.high, gather(high)));
+  target += kGather.count[high];
+  source += block.consumed;
+  return BlockStep::converted;
+}
+
+// Converts block by block while there is room for any block; returns where the careful step
+// is to take over until: the end, or the end of a block that could not be taken whole.
+#define VELTO_WIDEN_BLOCKS(widen)                                               \
+  while (sourceEnd - source >= 18 && targetEnd - target >= 16) {                \
+    const BlockStep step = widen(source, target);                               \
+    if (step == BlockStep::converted) continue;                                 \
+    if (step == BlockStep::stopped && WidenFourBytes(source, target)) continue; \
+    return source + (step == BlockStep::stopped ? 1 : 16);                      \
+  }                                                                             \
+  return sourceEnd
+
+// Converts a well-formed character of four bytes; false (nothing moved) for anything else.
+// Needs 4 readable bytes and room for 2 units.
+inline bool WidenFourBytes(const UTF8*& source, UTF16*& target) {
+  const UTF32 lead = source[0];
+  const UTF32 b1 = source[1];
+  const UTF32 b2 = source[2];
+  const UTF32 b3 = source[3];
+  UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+  if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead < 0xF0) | (lead > 0xF4) |
+      (ch < kHalfBase) | (ch > kMaxLegalUTF32))
+    return false;
+  ch -= kHalfBase;
+  target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
+  target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
+  target += 2;
+  source += 4;
+  return true;
+}
+
+const UTF8* WidenBlocks(const UTF8*& source, const UTF8* sourceEnd, UTF16*& target,
+                        UTF16* targetEnd) {
+  VELTO_WIDEN_BLOCKS(WidenBlock);
+}
+
+__attribute__((target("ssse3"))) const UTF8* WidenBlocksShuffled(const UTF8*& source,
+                                                                 const UTF8* sourceEnd,
+                                                                 UTF16*& target, UTF16* targetEnd) {
+  VELTO_WIDEN_BLOCKS(WidenBlockShuffled);
+}
+#undef VELTO_WIDEN_BLOCKS
+
+#endif
+
+#if !defined(__SSE2__)
+// Converts well-formed text while there is room for any character, without bound checks; returns
+// at the first unusual character, for the careful step.
+void WidenRuns(const UTF8*& source, const UTF8* sourceEnd, UTF16*& target, UTF16* targetEnd) {
+  // While there is room for any character, well-formed text needs no bound checks; the
+  // first unusual character leaves for the careful step below. The budget counts the
+  // characters of the longest kind (4 bytes, 2 units) that surely fit, so one counter stands
+  // in for both bounds. Characters of one length come in runs (words of one script), so
+  // each length has a loop of its own; eight ASCII bytes in a row are widened at once.
+  for (;;) {
+    std::ptrdiff_t budget = (sourceEnd - source) / 4;
+    if ((targetEnd - target) / 2 < budget) budget = (targetEnd - target) / 2;
+    if (budget == 0) break;
+    while (budget > 0) {
+      UTF32 lead = source[0];
+      if (lead < 0x80) {
+        do {
+          if (budget >= 4 && WidenASCII8(source, target)) {
+            source += 8;
+            target += 8;
+            budget -= 4;
+          } else {
+            *target++ = static_cast<UTF16>(lead);
+            ++source;
+            --budget;
+          }
+          if (budget == 0) break;
+          lead = source[0];
+        } while (lead < 0x80);
+        continue;
+      }
+      if (lead < 0xE0) {
+        do {
+          const UTF32 b1 = source[1];
+          if ((lead < 0xC2) | ((b1 & 0xC0) != 0x80)) return;
+          *target++ = static_cast<UTF16>(((lead & 0x1F) << 6) | (b1 & 0x3F));
+          source += 2;
+          if (--budget == 0) break;
+          lead = source[0];
+        } while (lead - 0xC0 < 0x20);
+        continue;
+      }
+      if (lead < 0xF0) {
+        do {
+          const UTF32 b1 = source[1];
+          const UTF32 b2 = source[2];
+          const UTF32 ch = ((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+          // One test for bad continuation bytes, overlong forms and surrogates alike.
+          if ((((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) | (ch < 0x800) | ((ch - 0xD800) < 0x800))
+            return;
+          *target++ = static_cast<UTF16>(ch);
+          source += 3;
+          if (--budget == 0) break;
+          lead = source[0];
+        } while (lead - 0xE0 < 0x10);
+        continue;
+      }
+      const UTF32 b1 = source[1];
+      const UTF32 b2 = source[2];
+      const UTF32 b3 = source[3];
+      UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+      if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead > 0xF4) |
+          (ch < kHalfBase) | (ch > kMaxLegalUTF32))
+        return;
+      ch -= kHalfBase;
+      target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
+      target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
+      target += 2;
+      source += 4;
+      --budget;
+    }
+  }
+}
+#endif
 
 // Decodes the sequence of extra + 1 bytes at source (already found legal).
 UTF32 DecodeSequence(const UTF8* source, int extra) {
@@ -221,76 +498,21 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
   ConversionResult result = conversionOK;
   const UTF8* source = *sourceStart;
   UTF16* target = *targetStart;
+#if defined(__SSE2__)
+  const UTF8* carefulUntil = source;
+#endif
   while (source < sourceEnd) {
-    // While there is room for any character, well-formed text needs no bound checks; the
-    // first unusual character leaves for the careful step below. The budget counts the
-    // characters of the longest kind (4 bytes, 2 units) that surely fit, so one counter stands
-    // in for both bounds. Characters of one length come in runs (words of one script), so
-    // each length has a loop of its own; eight ASCII bytes in a row are widened at once.
-    for (;;) {
-      std::ptrdiff_t budget = (sourceEnd - source) / 4;
-      if ((targetEnd - target) / 2 < budget) budget = (targetEnd - target) / 2;
-      if (budget == 0) break;
-      while (budget > 0) {
-        UTF32 lead = source[0];
-        if (lead < 0x80) {
-          do {
-            if (budget >= 4 && WidenASCII8(source, target)) {
-              source += 8;
-              target += 8;
-              budget -= 4;
-            } else {
-              *target++ = static_cast<UTF16>(lead);
-              ++source;
-              --budget;
-            }
-            if (budget == 0) break;
-            lead = source[0];
-          } while (lead < 0x80);
-          continue;
-        }
-        if (lead < 0xE0) {
-          do {
-            const UTF32 b1 = source[1];
-            if ((lead < 0xC2) | ((b1 & 0xC0) != 0x80)) goto careful;
-            *target++ = static_cast<UTF16>(((lead & 0x1F) << 6) | (b1 & 0x3F));
-            source += 2;
-            if (--budget == 0) break;
-            lead = source[0];
-          } while (lead - 0xC0 < 0x20);
-          continue;
-        }
-        if (lead < 0xF0) {
-          do {
-            const UTF32 b1 = source[1];
-            const UTF32 b2 = source[2];
-            const UTF32 ch = ((lead & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-            // One test for bad continuation bytes, overlong forms and surrogates alike.
-            if ((((b1 | (b2 << 8)) & 0xC0C0) != 0x8080) | (ch < 0x800) | ((ch - 0xD800) < 0x800))
-              goto careful;
-            *target++ = static_cast<UTF16>(ch);
-            source += 3;
-            if (--budget == 0) break;
-            lead = source[0];
-          } while (lead - 0xE0 < 0x10);
-          continue;
-        }
-        const UTF32 b1 = source[1];
-        const UTF32 b2 = source[2];
-        const UTF32 b3 = source[3];
-        UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
-        if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead > 0xF4) |
-            (ch < kHalfBase) | (ch > kMaxLegalUTF32))
-          goto careful;
-        ch -= kHalfBase;
-        target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
-        target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
-        target += 2;
-        source += 4;
-        --budget;
-      }
+#if defined(__SSE2__)
+    if (source >= carefulUntil) {
+      // Blocks while there is room for any block; after a block that cannot be taken whole,
+      // the careful step below goes over it character by character.
+      static const bool shuffle = __builtin_cpu_supports("ssse3");
+      carefulUntil = shuffle ? WidenBlocksShuffled(source, sourceEnd, target, targetEnd)
+                             : WidenBlocks(source, sourceEnd, target, targetEnd);
     }
-  careful:
+#else
+    WidenRuns(source, sourceEnd, target, targetEnd);
+#endif
     if (source >= sourceEnd) break;
     if (*source < 0x80) {
       if (target >= targetEnd) {
