@@ -134,6 +134,130 @@ inline std::size_t EncodePair(UTF32 high, UTF32 low, UTF8* target) {
   return 4;
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Encodes a block of eight units that holds surrogates: pairs are written here (one may end
+// just past the block); false at an unpaired surrogate, which is left for the careful step.
+// Needs room for 25 bytes.
+inline bool NarrowBlockWithPairs(const UTF16*& source, const UTF16* sourceEnd, UTF8*& target) {
+  const UTF16* blockEnd = source + 8;
+  while (source < blockEnd) {
+    const UTF32 ch = *source;
+    if (!IsSurrogate(ch)) {
+      target += EncodeBMP(ch, target);
+      ++source;
+      continue;
+    }
+    if (!IsHigh(ch) || sourceEnd - source < 2 || !IsLow(source[1])) return false;
+    target += EncodePair(ch, source[1], target);
+    source += 2;
+  }
+  return true;
+}
+
+// Encodes block by block while there is room for the longest result: all-ASCII blocks are
+// narrowed at once, others encoded unit by unit without branching on the length, which text
+// of mixed scripts would make unpredictable. Returns at the end of the room or at an unpaired
+// surrogate.
+void NarrowBlocks(const UTF16*& source, const UTF16* sourceEnd, UTF8*& target, UTF8* targetEnd) {
+  while (sourceEnd - source >= 8 && targetEnd - target >= 8 * 3 + 1) {
+    if (NarrowASCII8(source, target)) {
+      source += 8;
+      target += 8;
+      continue;
+    }
+    if (!HasSurrogate8(source)) {
+      for (int i = 0; i < 8; ++i) target += EncodeBMP(source[i], target);
+      source += 8;
+      continue;
+    }
+    if (!NarrowBlockWithPairs(source, sourceEnd, target)) return;
+  }
+}
+#endif
+
+#if defined(__SSE2__)
+// For four characters of 1 to 3 bytes, each held in a 32-bit lane, the byte shuffle that
+// gathers their bytes at the front, and how many there are. The index has a bit per lane for
+// "at least two bytes" in its low half and one for "three bytes" in its high half.
+struct PackTable {
+  alignas(16) std::uint8_t shuffle[256][16];
+  std::uint8_t count[256];
+};
+
+constexpr PackTable MakePackTable() {
+  PackTable table{};
+  for (unsigned index = 0; index < 256; ++index) {
+    unsigned n = 0;
+    for (unsigned lane = 0; lane < 4; ++lane) {
+      const unsigned bytes = 1 + ((index >> lane) & 1u) + ((index >> (lane + 4)) & 1u);
+      for (unsigned b = 0; b < bytes; ++b)
+        table.shuffle[index][n++] = static_cast<std::uint8_t>(4 * lane + b);
+    }
+    table.count[index] = static_cast<std::uint8_t>(n);
+    for (unsigned j = n; j < 16; ++j) table.shuffle[index][j] = 0x80;  // a zero byte
+  }
+  return table;
+}
+
+constexpr PackTable kPack = MakePackTable();
+
+// The same with the byte shuffle of processors that have one: a block of eight units of the
+// Basic Multilingual Plane is encoded in all its lengths at once, each unit's bytes in a 32-bit
+// lane, and the lanes are packed together four at a time.
+__attribute__((target("ssse3"))) void NarrowBlocksShuffled(const UTF16*& source,
+                                                           const UTF16* sourceEnd, UTF8*& target,
+                                                           UTF8* targetEnd) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i mark = _mm_set1_epi16(0x80);
+  while (sourceEnd - source >= 8 && targetEnd - target >= 32) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i ascii =
+        _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    if (_mm_movemask_epi8(ascii) == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(u, u));
+      source += 8;
+      target += 8;
+      continue;
+    }
+    const __m128i top = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) {
+      if (!NarrowBlockWithPairs(source, sourceEnd, target)) return;
+      continue;
+    }
+    const __m128i belowTwo = _mm_cmpeq_epi16(top, zero);  // below 0x800
+    // Bytes 1 and 2 of each length, then the chosen ones: the low 16 bits of a lane hold
+    // bytes 1 and 2, the high 16 bits byte 3.
+    const __m128i last = _mm_or_si128(_mm_and_si128(u, low6), mark);
+    const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(u, 6), low6), mark);
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 6), _mm_set1_epi16(0xC0)),
+                                     _mm_slli_epi16(last, 8));
+    const __m128i three = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(u, 12), _mm_set1_epi16(0xE0)),
+                                       _mm_slli_epi16(middle, 8));
+    const __m128i multi =
+        _mm_or_si128(_mm_and_si128(belowTwo, two), _mm_andnot_si128(belowTwo, three));
+    const __m128i first = _mm_or_si128(_mm_and_si128(ascii, u), _mm_andnot_si128(ascii, multi));
+    const __m128i third = _mm_andnot_si128(belowTwo, last);
+    // One bit per unit for "at least two bytes", then one for "three bytes".
+    const unsigned lengths = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_andnot_si128(ascii, _mm_set1_epi16(-1)),
+                                          _mm_andnot_si128(belowTwo, _mm_set1_epi16(-1)))));
+    const unsigned lowIndex = (lengths & 0x0F) | ((lengths >> 4) & 0xF0);
+    const unsigned highIndex = ((lengths >> 4) & 0x0F) | ((lengths >> 8) & 0xF0);
+    const auto pack = [](unsigned index) {
+      return _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.shuffle[index]));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                     _mm_shuffle_epi8(_mm_unpacklo_epi16(first, third), pack(lowIndex)));
+    target += kPack.count[lowIndex];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                     _mm_shuffle_epi8(_mm_unpackhi_epi16(first, third), pack(highIndex)));
+    target += kPack.count[highIndex];
+    source += 8;
+  }
+}
+#endif
+
 #if defined(__SSE2__)
 // What one step over a block of UTF-8 did.
 enum class BlockStep {
@@ -595,40 +719,18 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
   UTF8* target = *targetStart;
   while (source < sourceEnd) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Blocks of eight units with room for the longest result: all-ASCII blocks are narrowed
-    // at once, others encoded unit by unit without branching on the length, which text of
-    // mixed scripts would make unpredictable.
-    while (sourceEnd - source >= 8 && targetEnd - target >= 8 * 3 + 1) {
-      if (NarrowASCII8(source, target)) {
-        source += 8;
-        target += 8;
-        continue;
-      }
-      if (!HasSurrogate8(source)) {
-        for (int i = 0; i < 8; ++i) target += EncodeBMP(source[i], target);
-        source += 8;
-        continue;
-      }
-      // A block with surrogates: pairs are written here (one may end just past the block);
-      // an unpaired surrogate leaves for the careful step.
-      const UTF16* blockEnd = source + 8;
-      bool unpaired = false;
-      while (source < blockEnd) {
-        const UTF32 ch = *source;
-        if (!IsSurrogate(ch)) {
-          target += EncodeBMP(ch, target);
-          ++source;
-          continue;
-        }
-        if (!IsHigh(ch) || sourceEnd - source < 2 || !IsLow(source[1])) {
-          unpaired = true;
-          break;
-        }
-        target += EncodePair(ch, source[1], target);
-        source += 2;
-      }
-      if (unpaired) break;
+    // Blocks of eight units with room for the longest result; an unpaired surrogate leaves
+    // for the careful step.
+#if defined(__SSE2__)
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle) {
+      NarrowBlocksShuffled(source, sourceEnd, target, targetEnd);
+    } else {
+      NarrowBlocks(source, sourceEnd, target, targetEnd);
     }
+#else
+    NarrowBlocks(source, sourceEnd, target, targetEnd);
+#endif
 #endif
     // While there is room for any character, no bound checks; surrogates that form no pair
     // leave for the careful step below.
