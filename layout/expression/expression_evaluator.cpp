@@ -9,6 +9,7 @@
 
 #include "layout/expression/expression_scope.h"
 #include "layout/expression/nesting_guard.h"
+#include "layout/expression/parse_memo.h"
 
 namespace velto::tolv {
 
@@ -261,6 +262,13 @@ bool CExpressionScope::IsEqualityOperator(char const** cursor, RelationOp* op) {
 // ---- expressions ----
 
 bool CExpressionScope::IsFactor(char const** cursor, int32_t* value) {
+  if (CParseMemo::Failed(CParseMemo::kFactor, *cursor)) return false;
+  if (ReadFactor(cursor, value)) return true;
+  CParseMemo::NoteFailure(CParseMemo::kFactor, *cursor);
+  return false;
+}
+
+bool CExpressionScope::ReadFactor(char const** cursor, int32_t* value) {
   char const* p = *cursor;
   UnaryOp op;
   if (IsUnaryOperator(&p, &op)) {
@@ -393,6 +401,7 @@ bool CExpressionScope::IsConjunction(char const** cursor, int32_t* value) {
 }
 
 bool CExpressionScope::IsBooleanExpression(char const** cursor, int32_t* value) {
+  CParseMemo memo;
   char const* p = *cursor;
   int32_t v;
   if (!IsConjunction(&p, &v)) return false;
@@ -412,6 +421,7 @@ bool CExpressionScope::IsBooleanExpression(char const** cursor, int32_t* value) 
 // ---- intrinsics ----
 
 bool CExpressionScope::IsIntrinsic(char const** cursor, int32_t* value) {
+  if (CParseMemo::Failed(CParseMemo::kIntrinsic, *cursor)) return false;
   char const* p = *cursor;
   if (IsLimitFunction(&p, value) || IsDimFunction(&p, value) || IsInFunction(&p, value) ||
       IsNamedParameterFunction(&p, value)) {
@@ -419,6 +429,7 @@ bool CExpressionScope::IsIntrinsic(char const** cursor, int32_t* value) {
     *cursor = p;
     return true;
   }
+  CParseMemo::NoteFailure(CParseMemo::kIntrinsic, *cursor);
   return false;
 }
 
@@ -500,7 +511,10 @@ bool CExpressionScope::IsNamedParameterFunction(char const** cursor, int32_t* va
   parameters->IsNamedParameterList(&p);
   if (!MatchString(&p, ")")) return false;
   const std::string name(start, length);
-  *value = fClient->CallFunction(name.c_str(), parameters.get());
+  {
+    CParseMemo::Suspend clientCode;
+    *value = fClient->CallFunction(name.c_str(), parameters.get());
+  }
   CallObserverForUnit(kVroUnitNamedParameterFunction, *cursor, p);
   *cursor = p;
   return true;
@@ -695,6 +709,7 @@ bool CExpressionScope::IsSetNumber(char const** cursor) {
   if (value.text != nullptr && value.text != sNullString) {
     if (fClient != nullptr) {
       std::string looked;
+      CParseMemo::Suspend clientCode;
       fClient->LookupZString(looked, value.text);
       number = SaturatingAtol(looked.c_str());
     } else {

@@ -155,6 +155,7 @@ class CExpressionScope {
 
  private:
   Variable* FindOrAdd(char const* name, uint32_t length);
+  bool ReadFactor(char const** cursor, int32_t* value);
   Variable* NewRecord(uint32_t* number);
   // The record of a 1-based record number; null for 0.
   Variable* RecordAt(uint32_t number) const;

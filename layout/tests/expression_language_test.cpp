@@ -325,6 +325,23 @@ TEST(ExpressionNesting, DeepNestingIsBoundedWithAnError) {
   }
 }
 
+// Every level leaves a failing "&& (" to the level around it: read naively, the work doubles
+// with each level and this text would take years.
+TEST(ExpressionNesting, RetriedFailuresDoNotMultiplyTheWork) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "1 < maxA == -7 && (";
+  text += "1";
+  CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(scope.IsValidBooleanExpression(text.c_str()));
+  EXPECT_EQ(ErrorOf([&] { scope.EvaluateExpression(text.c_str()); }), kSyntaxError);
+  // Balanced, the same text is an ordinary expression: 1 < (maxA == (-7 && (...))) is 1 < 0.
+  for (int i = 0; i < 60; ++i) text += ")";
+  EXPECT_EQ(scope.EvaluateExpression(text.c_str()), 0);
+  std::string call = "x = min(1, 2";
+  for (int i = 0; i < 60; ++i) call = "x = 1 == 2 && min(" + call.substr(4) + ", 3";
+  EXPECT_EQ(ErrorOf([&] { scope.EvaluateStatements((call + ";").c_str()); }), kSyntaxError);
+}
+
 class RecordingClient : public CClientFunctions {
  public:
   int32_t CallFunction(char const* name, CExpressionScope* parameters) override {

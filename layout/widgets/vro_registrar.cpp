@@ -7,9 +7,11 @@
 #include "layout/widgets/vro_dialog.h"
 #include "layout/widgets/vro_empty.h"
 #include "layout/widgets/vro_icon.h"
+#include "layout/widgets/vro_popup.h"
 #include "layout/widgets/vro_radio_button.h"
 #include "layout/widgets/vro_range_controls.h"
 #include "layout/widgets/vro_simple_controls.h"
+#include "layout/widgets/vro_static_text.h"
 
 namespace velto::tolv {
 
@@ -22,8 +24,8 @@ struct BuiltInClass {
   VroMakeFunction make;
 };
 
-// The text, pop-up and edit widgets have no class of their own yet: their names are
-// registered so that descriptions using them build, and make the empty widget meanwhile.
+// The edit widgets have no class of their own yet: their names are registered so that
+// descriptions using them build, and make the empty widget meanwhile.
 const BuiltInClass kBuiltInClasses[] = {
     {"dialog", &CVroDialog::Make},
     {"button", &CVroButton::Make},
@@ -37,10 +39,10 @@ const BuiltInClass kBuiltInClasses[] = {
     {"separator", &CVroSeparator::Make},
     {"picture", &CVroPicture::Make},
     {"icon", &CVroIcon::Make},
-    {"static_text", &CVroEmpty::Make},
-    {"static_text_enum", &CVroEmpty::Make},
-    {"popup", &CVroEmpty::Make},
-    {"button_popup", &CVroEmpty::Make},
+    {"static_text", &CVroStaticText::Make},
+    {"static_text_enum", &CVroStaticTextEnum::Make},
+    {"popup", &CVroPopup::Make},
+    {"button_popup", &CVroButtonPopup::Make},
     {"list_box", &CVroListBox::Make},
     {"table", &CVroListBox::Make},
     {"scroller", &CVroScroller::Make},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/cf_string.h"
+#include "platform/cgimage.h"
 #include "platform/drawing.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -35,6 +36,7 @@ enum : ControlPartCode {
   kControlPageDownPart = 23,
   kControlListBoxPart = 24,
   kControlIndicatorPart = 129,
+  kControlDisabledPart = 254,
   kControlInactivePart = 255,
   kControlFocusNextPart = -1,
   kControlFocusPrevPart = -2,
@@ -123,6 +125,7 @@ enum : ControlContentType {
   kControlContentPictRes = 3,
   kControlContentICONRes = 4,
   kControlContentIconRef = 132,
+  kControlContentCGImageRef = 134,
 };
 
 struct ControlButtonContentInfo {
@@ -130,6 +133,7 @@ struct ControlButtonContentInfo {
   union {
     SInt16 resID;
     IconRef iconRef;
+    CGImageRef imageRef;  // retained by the control that holds it
     void* handle;
   } u;
 };
@@ -159,7 +163,7 @@ enum : UInt32 {
   kControlWantsIdle = 1u << 3,
   kControlWantsActivate = 1u << 4,
   kControlHandlesTracking = 1u << 5,
-  kControlSupportsDataAccess = 1u << 13,
+  kControlSupportsDataAccess = 1u << 6,
   kControlGetsFocusOnClick = 1u << 8,
   kControlSupportsGetRegion = 1u << 17,
 };

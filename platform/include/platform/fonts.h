@@ -151,9 +151,21 @@ enum : ATSUAttributeTag {
   kATSUQDExtendedTag = 260,
   kATSUFontTag = 261,
   kATSUSizeTag = 262,
+  kATSUColorTag = 263,
+  kATSUVerticalCharacterTag = 265,
+  // Layout controls.
+  kATSULineLayoutOptionsTag = 7,
+  kATSUCGContextTag = 32767,
 };
 
+using ATSUVerticalCharacterType = UInt16;
+enum : ATSUVerticalCharacterType { kATSUStronglyHorizontal = 0, kATSUStronglyVertical = 1 };
+using ATSLineLayoutOptions = UInt32;
+
 enum : FontNameCode { kFontFamilyName = 1, kFontFullName = 4 };
+enum : FontPlatformCode { kFontUnicodePlatform = 0, kFontMacintoshPlatform = 1 };
+enum : FontScriptCode { kFontRomanScript = 0 };
+enum : FontLanguageCode { kFontEnglishLanguage = 0 };
 enum : UInt32 {
   kFontNoPlatformCode = 0xFFFFFFFFu,
   kFontNoScriptCode = 0xFFFFFFFFu,
@@ -173,10 +185,25 @@ inline constexpr OSStatus kATSUInvalidAttributeValueErr = -8795;
 inline constexpr OSStatus kATSUInvalidFontErr = -8796;
 inline constexpr OSStatus kATSUInvalidAttributeSizeErr = -8797;
 inline constexpr OSStatus kATSUInvalidAttributeTagErr = -8798;
+inline constexpr OSStatus kATSUNoFontNameErr = -8808;
+
+// A 16.16 fixed-point ratio; a zero denominator gives the largest value of the numerator's sign.
+Fixed FixRatio(SInt16 numer, SInt16 denom);
 
 OSStatus ATSUFindFontFromName(const void* iName, ByteCount iNameLength, FontNameCode iFontNameCode,
                               FontPlatformCode iFontNamePlatform, FontScriptCode iFontNameScript,
                               FontLanguageCode iFontNameLanguage, ATSUFontID* oFontID);
+// The fonts of the catalogue, in catalogue order. ATSUGetFontIDs fills at most iArraySize ids
+// and reports how many fonts there are.
+OSStatus ATSUFontCount(ItemCount* oFontCount);
+OSStatus ATSUGetFontIDs(ATSUFontID oFontIDs[], ItemCount iArraySize, ItemCount* oFontCount);
+// A font's name: at most iMaximumNameLength bytes are copied (no terminator is added) and the
+// whole length is reported. Only full and family names in Roman/English (or any language)
+// are known; a font whose name was withdrawn answers kATSUNoFontNameErr.
+OSStatus ATSUFindFontName(ATSUFontID iFont, FontNameCode iFontNameCode,
+                          FontPlatformCode iFontNamePlatform, FontScriptCode iFontNameScript,
+                          FontLanguageCode iFontNameLanguage, ByteCount iMaximumNameLength,
+                          Ptr oName, ByteCount* oActualNameLength, ItemCount* oFontNameIndex);
 OSStatus ATSUCreateStyle(ATSUStyle* oStyle);
 OSStatus ATSUDisposeStyle(ATSUStyle iStyle);
 // Each value's size must be the attribute's own (sizeof its type); unknown tags are refused.
@@ -194,6 +221,11 @@ OSStatus ATSUCreateTextLayoutWithTextPtr(ConstUniCharArrayPtr iText, UniCharArra
                                          ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
                                          ATSUStyle iStyles[], ATSUTextLayout* oTextLayout);
 OSStatus ATSUDisposeTextLayout(ATSUTextLayout iTextLayout);
+// Draws a range of the layout with its origin (the baseline's left end) at the point, into
+// the layout's context (kATSUCGContextTag) or else into the view being drawn.
+OSStatus ATSUDrawText(ATSUTextLayout iTextLayout, UniCharArrayOffset iLineOffset,
+                      UniCharCount iLineLength, ATSUTextMeasurement iLocationX,
+                      ATSUTextMeasurement iLocationY);
 OSStatus ATSUSetLayoutControls(ATSUTextLayout iTextLayout, ItemCount iAttributeCount,
                                const ATSUAttributeTag iTag[], const ByteCount iValueSize[],
                                const ATSUAttributeValuePtr iValue[]);

@@ -2,6 +2,7 @@
 // visibility and activation. Every call checks its reference, so a disposed control gets
 // errUnknownControl (or a neutral answer) instead of a crash.
 #include "controls/cf_text.h"
+#include "platform/menus.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -98,20 +99,43 @@ std::vector<ControlRef> ControlsOf(WindowRef window) {
   return found;
 }
 
-ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent) {
-  if (!IsLiveWindow(window) || !frame) return nullptr;
+namespace {
+
+OpaqueControlRef* NewControlObject(OSType signature, OSType kind) {
   auto* control = new OpaqueControlRef;
-  control->kind = {kControlKindSignatureStandard, kind};
-  control->window = window;
-  control->frame = *frame;
+  control->kind = {signature, kind};
   control->target = NewEventTarget();
-  control->target->parent = [control] {
-    return control->parent ? control->parent->target.get() : control->window->target.get();
+  control->target->parent = [control]() -> EventTargetRef {
+    if (control->parent) return control->parent->target.get();
+    return IsLiveWindow(control->window) ? control->window->target.get() : nullptr;
   };
   control->target->standardHandler = [control](EventHandlerCallRef, EventRef event) {
+    if (control->kindHandler) {
+      OSStatus status = control->kindHandler(control, event);
+      if (status != eventNotHandledErr) return status;
+    }
     return ControlStandardHandler(control, event);
   };
   Controls().insert(control);
+  return control;
+}
+
+void JoinWindow(ControlRef control, WindowRef window) {
+  control->window = window;
+  for (ControlRef child : control->children) JoinWindow(child, window);
+}
+
+}  // namespace
+
+ControlRef NewDetachedView(OSType signature, OSType kind) {
+  return NewControlObject(signature, kind);
+}
+
+ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent) {
+  if (!IsLiveWindow(window) || !frame) return nullptr;
+  OpaqueControlRef* control = NewControlObject(kControlKindSignatureStandard, kind);
+  control->window = window;
+  control->frame = *frame;
   if (parent) {
     control->parent = parent;
     parent->children.push_back(control);
@@ -159,6 +183,8 @@ void DisposeControl(ControlRef control) {
   if (!IsLiveControl(control) || control->disposing) return;
   control->disposing = true;
   while (!control->children.empty()) DisposeControl(control->children.back());
+  velto::platform::DestructHIObject(control);
+  velto::platform::ForgetScrollView(control);
   WindowRef window = control->window;
   if (velto::platform::IsLiveWindow(window)) {
     if (window->focus == control) window->focus = nullptr;
@@ -173,9 +199,8 @@ void DisposeControl(ControlRef control) {
   velto::platform::KillEventTarget(control->target);
   if (control->title) CFRelease(control->title);
   for (CFStringRef title : control->tabTitles) CFRelease(title);
-  if (control->content.contentType == kControlContentIconRef) {
-    ReleaseIconRef(control->content.u.iconRef);
-  }
+  if (control->menu) DisposeMenu(control->menu);
+  velto::platform::ReleaseContent(control->content);
   velto::platform::Controls().erase(control);
   delete control;
 }
@@ -399,6 +424,13 @@ OSStatus RemoveControlProperty(ControlRef control, PropertyCreator creator, Prop
 
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef newChild) {
   if (!IsLiveControl(parent) || !IsLiveControl(newChild)) return errUnknownControl;
+  // A view made outside any window is taken into the window of its new parent.
+  if (!newChild->window && !newChild->parent && parent->window) {
+    for (ControlRef up = parent; up; up = up->parent) {
+      if (up == newChild) return errCantEmbedIntoSelf;
+    }
+    velto::platform::JoinWindow(newChild, parent->window);
+  }
   if (parent->window != newChild->window) return paramErr;
   if (newChild->window && newChild == newChild->window->root) return errCantEmbedRoot;
   for (ControlRef up = parent; up; up = up->parent) {
@@ -414,6 +446,7 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef newChild) {
   if (velto::platform::IsRadioGroup(parent)) {
     velto::platform::SyncRadioGroup(parent, newChild->value ? newChild : nullptr);
   }
+  velto::platform::ScrollViewSubviewAdded(parent);
   return noErr;
 }
 
@@ -592,8 +625,12 @@ void HiliteControl(ControlRef control, ControlPartCode part) {
                                    typeControlRef, control);
 }
 
+// A disabled control reports the disabled part, an inactive one the inactive part.
 ControlPartCode GetControlHilite(ControlRef control) {
-  return IsLiveControl(control) ? control->hilite : ControlPartCode{kControlNoPart};
+  if (!IsLiveControl(control)) return kControlNoPart;
+  if (!IsControlEnabled(control)) return kControlDisabledPart;
+  if (!velto::platform::EffectivelyActive(control)) return kControlInactivePart;
+  return control->hilite;
 }
 
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, Boolean needsDisplay) {

@@ -2,11 +2,18 @@
 // copies what fits and reports the whole length, so callers can size a second read.
 #include "controls/application_text.h"
 #include "controls/cf_text.h"
+#include "platform/hiobject.h"
 #include "windows/window_internal.h"
 
 #include <cstring>
 
 namespace velto::platform {
+
+bool MenuControlSetData(ControlRef control, ResType tag, Size size, const void* data,
+                        OSStatus* status);
+bool MenuControlGetData(ControlRef control, ResType tag, Size bufferSize, void* buffer,
+                        Size* actualSize, OSStatus* status);
+
 namespace {
 
 bool IsTextKind(ControlRef control) {
@@ -41,6 +48,8 @@ void TextChanged(ControlRef control) {
 
 OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
   if (size < 0) return paramErr;
+  OSStatus menuStatus = noErr;
+  if (MenuControlSetData(control, tag, size, data, &menuStatus)) return menuStatus;
   if (tag == kControlFontStyleTag) {
     ControlFontStyleRec style{};
     OSStatus status = Read(data, size, &style);
@@ -52,6 +61,17 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
     OSStatus status = Read(data, size, &flag);
     if (status == noErr) control->indeterminate = flag != 0;
     return status;
+  }
+  if (tag == kControlPictureContentTag &&
+      (control->kind.kind == kControlKindPicture || control->kind.kind == kControlKindIcon)) {
+    ControlButtonContentInfo content{};
+    OSStatus status = Read(data, size, &content);
+    if (status != noErr) return status;
+    RetainContent(content);
+    ReleaseContent(control->content);
+    control->content = content;
+    ++control->needsDisplay;
+    return noErr;
   }
   if (!IsTextKind(control)) return errDataNotSupported;
   switch (tag) {
@@ -101,6 +121,10 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
 
 OSStatus GetData(ControlRef control, ResType tag, Size bufferSize, void* buffer, Size* actualSize) {
   if (bufferSize < 0) return paramErr;
+  OSStatus menuStatus = noErr;
+  if (MenuControlGetData(control, tag, bufferSize, buffer, actualSize, &menuStatus)) {
+    return menuStatus;
+  }
   if (tag == kControlFontStyleTag) return Write(control->fontStyle, bufferSize, buffer, actualSize);
   if (tag == kControlProgressBarIndeterminateTag && control->kind.kind == kControlKindProgressBar) {
     return Write(static_cast<Boolean>(control->indeterminate), bufferSize, buffer, actualSize);
@@ -146,16 +170,45 @@ OSStatus GetData(ControlRef control, ResType tag, Size bufferSize, void* buffer,
 }  // namespace
 }  // namespace velto::platform
 
-OSStatus SetControlData(ControlRef control, ControlPartCode, ResType tagName, Size size,
+namespace velto::platform {
+namespace {
+
+// A view of a registered class answers its data tags itself.
+OSStatus SendDataEvent(ControlRef control, UInt32 kind, ControlPartCode part, ResType tag,
+                       Size size, const void* buffer) {
+  EventRef event = MakeEvent(kEventClassControl, kind);
+  SetParam(event, kEventParamDirectObject, typeControlRef, control);
+  SetParam(event, kEventParamControlPart, typeControlPartCode, part);
+  SetParam(event, kEventParamControlDataTag, typeEnumeration, tag);
+  SetParam(event, kEventParamControlDataBuffer, typePtr, const_cast<void*>(buffer));
+  SetParam(event, kEventParamControlDataBufferSize, typeLongInteger,
+           static_cast<SInt32>(std::min<Size>(size, 0x7FFFFFFF)));
+  OSStatus status = SendEventToEventTarget(event, control->target.get());
+  ReleaseEvent(event);
+  return status == eventNotHandledErr ? OSStatus{errDataNotSupported} : status;
+}
+
+}  // namespace
+}  // namespace velto::platform
+
+OSStatus SetControlData(ControlRef control, ControlPartCode part, ResType tagName, Size size,
                         const void* data) {
   if (!velto::platform::IsLiveControl(control)) return errUnknownControl;
+  if (control->kind.signature == kControlKindSignatureHIObject) {
+    return velto::platform::SendDataEvent(control, kEventControlSetData, part, tagName, size, data);
+  }
   return velto::platform::SetData(control, tagName, size, data);
 }
 
-OSStatus GetControlData(ControlRef control, ControlPartCode, ResType tagName, Size bufferSize,
+OSStatus GetControlData(ControlRef control, ControlPartCode part, ResType tagName, Size bufferSize,
                         void* buffer, Size* actualSize) {
   if (!velto::platform::IsLiveControl(control)) return errUnknownControl;
   if (!buffer && !actualSize) return paramErr;
+  if (control->kind.signature == kControlKindSignatureHIObject) {
+    if (actualSize) *actualSize = bufferSize;
+    return velto::platform::SendDataEvent(control, kEventControlGetData, part, tagName, bufferSize,
+                                          buffer);
+  }
   return velto::platform::GetData(control, tagName, bufferSize, buffer, actualSize);
 }
 

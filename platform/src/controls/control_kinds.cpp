@@ -116,7 +116,7 @@ OSStatus MakeWithContent(WindowRef window, const Rect* boundsRect, OSType kind,
   OSStatus status = Make(window, boundsRect, Setup{kind, 0, 0, 0, 0, !dontTrack}, outControl);
   if (status != noErr || !content) return status;
   (*outControl)->content = *content;
-  if (content->contentType == kControlContentIconRef) AcquireIconRef(content->u.iconRef);
+  velto::platform::RetainContent((*outControl)->content);
   return noErr;
 }
 

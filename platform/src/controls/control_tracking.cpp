@@ -1,6 +1,7 @@
 // A click on a control: hilite while tracking, the control's own reaction, then the hit event,
 // a value-changed event when the value moved and a command event when it carries a command id.
 // Any handler may dispose of the control or its window, so each step checks it is still there.
+#include "platform/menus.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ ControlPartCode MainPart(ControlRef control) {
       return kControlEditTextPart;
     case kControlKindDataBrowser:
       return kControlListBoxPart;
+    case kControlKindPopupButton:
+      return kControlMenuPart;
     case kControlKindTabs:
       return control->value > 0 ? static_cast<ControlPartCode>(control->value)
                                 : ControlPartCode{kControlNoPart};
@@ -53,6 +56,7 @@ SInt32 ValueAfterClick(ControlRef control, ControlPartCode part, const SInt32* d
     case kControlKindRadioButton:
       return control->autoToggle ? 1 : value;
     case kControlKindSlider:
+    case kControlKindPopupButton:  // dragTo: the menu item chosen
       return dragTo ? *dragTo : value;
     case kControlKindScrollBar: {
       const SInt32 page = std::max<SInt32>(1, control->viewSize);

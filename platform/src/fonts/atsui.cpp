@@ -1,6 +1,7 @@
 // ATSUI styles and text layouts on the text metric model. A layout keeps its own copy of the
 // text and of its run's style, so neither has to outlive the call that made it.
 #include "fonts/font_catalogue.h"
+#include "platform/testing/display_list.h"
 #include "platform/testing/fonts_testing.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ struct OpaqueATSUStyle {
   bool condensed = false;
   bool extended = false;
   bool allFeaturesOn = false;
+  RGBColor color{0, 0, 0};
+  ATSUVerticalCharacterType vertical = kATSUStronglyHorizontal;
 };
 
 struct OpaqueATSUTextLayout {
@@ -26,6 +29,8 @@ struct OpaqueATSUTextLayout {
   OpaqueATSUStyle style;
   Fixed lineWidth = 0;
   std::vector<UniCharArrayOffset> breaks;  // last unit of each broken line, ascending
+  ATSLineLayoutOptions options = 0;
+  CGContextRef context = nullptr;  // not retained: the caller keeps it while it draws
 };
 
 namespace velto::platform {
@@ -89,6 +94,12 @@ OSStatus SetAttribute(OpaqueATSUStyle& style, ATSUAttributeTag tag, ByteCount si
       style.size = fontSize;
       return noErr;
     }
+    case kATSUColorTag:
+      if (!ReadValue(size, value, &style.color)) return kATSUInvalidAttributeSizeErr;
+      return noErr;
+    case kATSUVerticalCharacterTag:
+      if (!ReadValue(size, value, &style.vertical)) return kATSUInvalidAttributeSizeErr;
+      return noErr;
     case kATSUQDBoldfaceTag:
       target = &style.bold;
       break;
@@ -191,6 +202,10 @@ OSStatus ATSUGetAttribute(ATSUStyle iStyle, ATSUAttributeTag iTag, ByteCount iEx
       return write(&iStyle->font, sizeof(iStyle->font));
     case kATSUSizeTag:
       return write(&iStyle->size, sizeof(iStyle->size));
+    case kATSUColorTag:
+      return write(&iStyle->color, sizeof(iStyle->color));
+    case kATSUVerticalCharacterTag:
+      return write(&iStyle->vertical, sizeof(iStyle->vertical));
     case kATSUQDBoldfaceTag:
       flag = iStyle->bold;
       break;
@@ -262,15 +277,31 @@ OSStatus ATSUSetLayoutControls(ATSUTextLayout iTextLayout, ItemCount iAttributeC
                                const ATSUAttributeValuePtr iValue[]) {
   if (!IsLayout(iTextLayout)) return kATSUInvalidTextLayoutErr;
   if (iAttributeCount > 0 && (!iTag || !iValueSize || !iValue)) return paramErr;
+  // All or nothing, like the style attributes.
   Fixed lineWidth = iTextLayout->lineWidth;
+  ATSLineLayoutOptions options = iTextLayout->options;
+  CGContextRef context = iTextLayout->context;
   for (ItemCount i = 0; i < iAttributeCount; ++i) {
-    if (iTag[i] != kATSULineWidthTag) return kATSUInvalidAttributeTagErr;
-    if (!velto::platform::ReadValue(iValueSize[i], iValue[i], &lineWidth)) {
-      return kATSUInvalidAttributeSizeErr;
+    bool read = false;
+    switch (iTag[i]) {
+      case kATSULineWidthTag:
+        read = velto::platform::ReadValue(iValueSize[i], iValue[i], &lineWidth);
+        if (read && lineWidth < 0) return kATSUInvalidAttributeValueErr;
+        break;
+      case kATSULineLayoutOptionsTag:
+        read = velto::platform::ReadValue(iValueSize[i], iValue[i], &options);
+        break;
+      case kATSUCGContextTag:
+        read = velto::platform::ReadValue(iValueSize[i], iValue[i], &context);
+        break;
+      default:
+        return kATSUInvalidAttributeTagErr;
     }
-    if (lineWidth < 0) return kATSUInvalidAttributeValueErr;
+    if (!read) return kATSUInvalidAttributeSizeErr;
   }
   iTextLayout->lineWidth = lineWidth;
+  iTextLayout->options = options;
+  iTextLayout->context = context;
   return noErr;
 }
 
@@ -360,5 +391,35 @@ OSStatus ATSUMeasureTextImage(ATSUTextLayout iTextLayout, UniCharArrayOffset iLi
   const auto size = velto::platform::MeasureLines(lines, font);
   const SInt64 top = SInt64{y} - velto::platform::Ascent(font);
   *oTextImageRect = Rect{clip(top), clip(x), clip(top + size.height), clip(SInt64{x} + size.width)};
+  return noErr;
+}
+
+OSStatus ATSUDrawText(ATSUTextLayout iTextLayout, UniCharArrayOffset iLineOffset,
+                      UniCharCount iLineLength, ATSUTextMeasurement iLocationX,
+                      ATSUTextMeasurement iLocationY) {
+  if (!IsLayout(iTextLayout)) return kATSUInvalidTextLayoutErr;
+  size_t from = 0;
+  size_t to = 0;
+  if (!velto::platform::Range(iTextLayout, iLineOffset, iLineLength, &from, &to)) {
+    return kATSUInvalidTextRangeErr;
+  }
+  CGContextRef context =
+      iTextLayout->context ? iTextLayout->context : velto::platform::CurrentDrawing::Context();
+  if (!context) return noErr;
+  const auto& style = iTextLayout->style;
+  const auto font = velto::platform::MetricsOf(style);
+  const std::u16string text = iTextLayout->buffer.substr(from, to - from);
+  const auto lines = velto::platform::BreakLines(text, 0, text.size(), font, 0);
+  const auto size = velto::platform::MeasureLines(lines, font);
+  const CGFloat x = Fix2X(iLocationX);
+  const CGFloat y = Fix2X(iLocationY);
+  CGContextSetRGBFillColor(context, style.color.red / 65535.0, style.color.green / 65535.0,
+                           style.color.blue / 65535.0, 1.0);
+  using velto::platform::DrawOp;
+  DrawOp op{DrawOp::Kind::Text,
+            CGRectMake(x, y - velto::platform::Ascent(font), size.width, size.height),
+            {static_cast<CGFloat>(style.font), 0, Fix2X(style.size), 0},
+            text};
+  velto::platform::RecordDrawOp(context, std::move(op));
   return noErr;
 }

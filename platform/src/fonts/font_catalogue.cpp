@@ -16,6 +16,7 @@ const char* const kThemeFamily = "Lucida Grande";
 struct Family {
   std::string name;
   SInt16 number;
+  bool named = true;
 };
 
 std::vector<Family> StandardFamilies() {
@@ -39,6 +40,23 @@ bool FindFamily(const std::string& name, SInt16* number) {
   for (const auto& family : Families()) {
     if (family.name != name) continue;
     if (number) *number = family.number;
+    return true;
+  }
+  return false;
+}
+
+std::vector<SInt16> FamilyNumbers() {
+  std::vector<SInt16> numbers;
+  numbers.reserve(Families().size());
+  for (const auto& family : Families()) numbers.push_back(family.number);
+  return numbers;
+}
+
+bool FamilyName(SInt16 number, std::string* name) {
+  for (const auto& family : Families()) {
+    if (family.number != number) continue;
+    if (!family.named) return false;
+    if (name) *name = family.name;
     return true;
   }
   return false;
@@ -81,10 +99,11 @@ void AddFontFamily(const std::string& name, SInt16 number) {
   for (auto& family : Families()) {
     if (family.name == name) {
       family.number = number;
+      family.named = true;
       return;
     }
   }
-  Families().push_back({name, number});
+  Families().push_back({name, number, true});
 }
 
 void RemoveFontFamily(const std::string& name) {
@@ -92,6 +111,12 @@ void RemoveFontFamily(const std::string& name) {
   families.erase(std::remove_if(families.begin(), families.end(),
                                 [&](const Family& family) { return family.name == name; }),
                  families.end());
+}
+
+void WithdrawFontName(const std::string& name) {
+  for (auto& family : Families()) {
+    if (family.name == name) family.named = false;
+  }
 }
 
 }  // namespace testing

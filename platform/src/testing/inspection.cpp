@@ -1,8 +1,10 @@
 // Inspection of live windows and controls, and the reset between tests.
 #include "controls/cf_text.h"
 #include "fonts/font_catalogue.h"
+#include "menus/menu_internal.h"
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
+#include "platform/testing/launch_testing.h"
 #include "platform/testing/system_testing.h"
 #include "platform/testing/text_encoding.h"
 #include "windows/window_internal.h"
@@ -40,6 +42,8 @@ ControlInfo Describe(ControlRef control) {
   info.id = control->id;
   info.features = control->features;
   for (CFStringRef tab : control->tabTitles) info.tabs.push_back(ToUTF8(tab));
+  if (control->menu) info.menuItems = MenuItemTexts(control->menu);
+  info.menuValue = control->menuValue;
   for (ControlRef child : control->children) info.children.push_back(Describe(child));
   return info;
 }
@@ -148,17 +152,22 @@ ItemCount LiveWindowCount() {
 ItemCount LiveControlCount() {
   return velto::platform::LiveControlCount();
 }
+ItemCount LiveMenuCount() {
+  return velto::platform::LiveMenuCount();
+}
 std::u16string ClipboardText() {
   return Clipboard();
 }
 
 void Reset() {
   ResetWindows();
+  ResetMenus();
   ResetEvents();
   ResetSystem();
   ResetFonts();
   ResetClock();
   ResetTextEncoding();
+  ResetLaunch();
   Clipboard().clear();
 }
 

@@ -1,6 +1,7 @@
 // The simulated user's clicks, keys, pastes and closes, and the agent of the modal loop.
 #include "controls/application_text.h"
 #include "controls/cf_text.h"
+#include "platform/menus.h"
 #include "platform/testing/user.h"
 #include "windows/window_internal.h"
 
@@ -106,6 +107,28 @@ OSStatus Paste(WindowRef window, std::string_view utf8) {
   if (text.empty() && !utf8.empty()) return paramErr;
   Clipboard() = text;
   return PressKey(window, KeyCodeOf('v'), 'v', cmdKey);
+}
+
+OSStatus ChooseMenuItem(ControlRef popup, UInt16 index) {
+  OSStatus status = CheckClickable(popup);
+  if (status != noErr) return status;
+  MenuRef menu = GetControlPopupMenuHandle(popup);
+  if (!menu) return errInvalidPartCode;
+  MenuItemAttributes attributes = 0;
+  if (GetMenuItemAttributes(menu, index, &attributes) != noErr ||
+      (attributes & kMenuItemAttrSeparator)) {
+    return paramErr;
+  }
+  if (popup->kind.kind == kControlKindBevelButton) {
+    popup->menuValue = static_cast<SInt16>(index);
+    return TrackClick(popup, kControlNoPart, 0, nullptr, nullptr);
+  }
+  const SInt32 chosen = index;
+  return TrackClick(popup, kControlNoPart, 0, nullptr, &chosen);
+}
+
+OSStatus ScrollTo(ControlRef view, CGPoint origin) {
+  return ScrollViewScrollTo(view, origin);
 }
 
 OSStatus Close(WindowRef window) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace velto::platform::testing {
 namespace {
@@ -46,6 +47,37 @@ struct Painter {
     Color(gray);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
+  }
+
+  // The image's pixels scaled into the rectangle, blended over what is there.
+  void Image(CGImageRef image, const Rect& r) {
+    const int width = static_cast<int>(CGImageGetWidth(image));
+    const int height = static_cast<int>(CGImageGetHeight(image));
+    const UInt8* pixels = CGImageGetRGBAPixels(image);
+    if (width <= 0 || height <= 0 || pixels == nullptr) return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    unsigned char* target = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::size_t rowBytes = CGImageGetBytesPerRow(image);
+    cairo_surface_flush(surface);
+    for (int y = 0; y < height; ++y) {
+      const UInt8* from = pixels + static_cast<std::size_t>(y) * rowBytes;
+      auto* to = reinterpret_cast<uint32_t*>(target + static_cast<std::size_t>(y) * stride);
+      for (int x = 0; x < width; ++x, from += 4) {
+        // Cairo wants premultiplied alpha in native-endian words.
+        const uint32_t a = from[3];
+        to[x] = (a << 24) | ((from[0] * a / 255) << 16) | ((from[1] * a / 255) << 8) |
+                (from[2] * a / 255);
+      }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_save(cr);
+    cairo_translate(cr, r.left, r.top);
+    cairo_scale(cr, double(r.right - r.left) / width, double(r.bottom - r.top) / height);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
   }
 
   // Text with its baseline placed to sit centred in [top, bottom), from x (or centred in the
@@ -204,6 +236,11 @@ void PaintControl(Painter& p, ControlRef control, const Rect& r, bool dim) {
       break;
     case kControlKindIcon:
     case kControlKindPicture:
+      if (control->content.contentType == kControlContentCGImageRef &&
+          control->content.u.imageRef != nullptr) {
+        p.Image(control->content.u.imageRef, r);
+        break;
+      }
       p.Box(r, 0.85, 0.6);
       p.Line(r.left, r.top, r.right, r.bottom, 0.7);
       p.Line(r.left, r.bottom, r.right, r.top, 0.7);

@@ -1,15 +1,21 @@
 // Keyboard focus: one control per window, moved by Tab in the order of the control tree.
+#include "platform/hiobject.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform {
 namespace {
 
-void SendFocusPart(ControlRef control, ControlPartCode part) {
+// The part the control says it focused when it handles the event itself, else 0.
+ControlPartCode SendFocusPart(ControlRef control, ControlPartCode part) {
   EventRef event = MakeEvent(kEventClassControl, kEventControlSetFocusPart);
   SetParam(event, kEventParamDirectObject, typeControlRef, control);
   SetParam(event, kEventParamControlPart, typeControlPartCode, part);
-  SendEventToEventTarget(event, control->target.get());
+  ControlPartCode answered = kControlNoPart;
+  if (SendEventToEventTarget(event, control->target.get()) == noErr) {
+    GetParam(event, kEventParamControlPart, typeControlPartCode, &answered);
+  }
   ReleaseEvent(event);
+  return answered;
 }
 
 bool CanFocusNow(ControlRef control) {
@@ -27,9 +33,15 @@ void MoveFocus(WindowRef window, ControlRef control, ControlPartCode part) {
   }
   if (!control || !IsLiveControl(control)) return;
   window->focus = control;
-  control->focusPart = part > 0 ? part : (control->text ? kControlEditTextPart : 1);
   if (control->text) control->text->SelectAll();
-  SendFocusPart(control, part);
+  // A view that answers the request itself decides its part; it sees none focused before.
+  control->focusPart = kControlNoPart;
+  const ControlPartCode answered = SendFocusPart(control, part);
+  if (!IsLiveControl(control) || window->focus != control) return;
+  control->focusPart = answered > 0    ? answered
+                       : part > 0      ? part
+                       : control->text ? ControlPartCode{kControlEditTextPart}
+                                       : ControlPartCode{1};
 }
 
 OSStatus StepFocus(WindowRef window, bool forward) {
@@ -63,7 +75,9 @@ bool TakesFocus(ControlRef control) {
     case kControlKindUserPane:
       return (control->features & kControlSupportsFocus) != 0;
     default:
-      return false;
+      // Views of a registered class say so in their features.
+      return control->kind.signature == kControlKindSignatureHIObject &&
+             (control->features & kControlSupportsFocus) != 0;
   }
 }
 

@@ -50,6 +50,10 @@ struct OpaqueControlRef {
   ControlKeyFilterUPP keyFilter = nullptr;
   ControlEditTextValidationUPP validation = nullptr;
   std::map<std::pair<PropertyCreator, PropertyTag>, std::vector<unsigned char>> properties;
+  // Views of a registered class and scroll views answer events before the standard drawing.
+  std::function<OSStatus(ControlRef, EventRef)> kindHandler;
+  MenuRef menu = nullptr;  // pop-up and bevel buttons; disposed of with the control
+  SInt16 menuValue = 0;    // the bevel button's chosen item
 };
 
 struct OpaqueWindowPtr {
@@ -88,6 +92,14 @@ void ResetWindows();
 // Makes a control of a kind in the window's content view (or, for the window's own views,
 // without a parent); null when the window is not live.
 ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent);
+// Sends the destruct event to a view of a registered class while its handlers are still there.
+void DestructHIObject(ControlRef control);
+// The scroll view's part in adding subviews, disposing and the user's ScrollTo.
+void ScrollViewSubviewAdded(ControlRef parent);
+void ForgetScrollView(ControlRef view);
+OSStatus ScrollViewScrollTo(ControlRef view, CGPoint origin);
+// A view made outside any window; it joins the window of the view it is added to.
+ControlRef NewDetachedView(OSType signature, OSType kind);
 // Pre-order walk of a control tree.
 template <typename Visit>
 bool WalkControls(ControlRef control, Visit&& visit) {
@@ -98,6 +110,10 @@ bool WalkControls(ControlRef control, Visit&& visit) {
   }
   return false;
 }
+
+// The icon or image a control's content holds is retained while the control holds it.
+void RetainContent(const ControlButtonContentInfo& content);
+void ReleaseContent(const ControlButtonContentInfo& content);
 
 bool EffectivelyVisible(ControlRef control);
 bool EffectivelyActive(ControlRef control);

@@ -33,6 +33,8 @@ struct ControlInfo {
   ControlID id{};
   UInt32 features = 0;
   std::vector<std::string> tabs;
+  std::vector<std::string> menuItems;  // of a pop-up or bevel button; separators as "-"
+  SInt32 menuValue = 0;                // the bevel button's chosen item
   // The font the control's style record asks for: only the fields its flags name count.
   struct Font {
     SInt16 font = 0;  // 0: the system font
@@ -93,6 +95,7 @@ ItemCount LiveHandlerCount();
 ItemCount LiveWindowCount();
 ItemCount LiveControlCount();
 ItemCount LiveIconCount();
+ItemCount LiveMenuCount();
 OSType IconType(IconRef icon);
 
 std::u16string ClipboardText();

@@ -28,7 +28,9 @@ struct DrawOp {
     ClipRect,
     Translate,  // values: tx, ty
     Scale,      // values: sx, sy
-    Text,       // rect: the box; text; values[0]: theme font id, values[1]: justification
+    // rect: the box; text; theme text: values[0] the theme font id, values[1] the
+    // justification; ATSUI text: values[0] the font id, values[2] the size in points.
+    Text,
     FocusRing,  // rect
   };
   Kind kind;

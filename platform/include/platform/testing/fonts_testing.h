@@ -11,6 +11,8 @@ namespace velto::platform::testing {
 // Adds (or renumbers) a family in the catalogue; GetFNum and ATSUFindFontFromName find it.
 void AddFontFamily(const std::string& name, SInt16 number);
 void RemoveFontFamily(const std::string& name);
+// The family keeps its number but has no name any more that ATSUFindFontName could find.
+void WithdrawFontName(const std::string& name);
 
 // The style of a layout as ATSUMeasureTextImage saw it, one record per call.
 struct MeasuredStyle {

@@ -41,6 +41,12 @@ OSStatus PressKey(WindowRef window, UInt16 keyCode, UniChar charCode, EventModif
 OSStatus Type(WindowRef window, std::string_view utf8);
 // Puts the text on the clipboard and presses command-V.
 OSStatus Paste(WindowRef window, std::string_view utf8);
+// Chooses a pop-up button's or bevel button's menu item (1-based) as a click on the button
+// and a pick from its menu would; a separator or an item beyond the menu is paramErr.
+OSStatus ChooseMenuItem(ControlRef popup, UInt16 index);
+// Scrolls a scroll view (kept within its subview's image) or a scrollable view itself (the
+// origin as given) to an origin.
+OSStatus ScrollTo(ControlRef view, CGPoint origin);
 // The close box: a window-close event to the window.
 OSStatus Close(WindowRef window);
 
