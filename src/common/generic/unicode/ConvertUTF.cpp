@@ -158,7 +158,11 @@ inline bool NarrowBlockWithPairs(const UTF16*& source, const UTF16* sourceEnd, U
 // narrowed at once, others encoded unit by unit without branching on the length, which text
 // of mixed scripts would make unpredictable. Returns at the end of the room or at an unpaired
 // surrogate.
-void NarrowBlocks(const UTF16*& source, const UTF16* sourceEnd, UTF8*& target, UTF8* targetEnd) {
+void NarrowBlocks(const UTF16*& sourceAt, const UTF16* sourceEnd, UTF8*& targetAt,
+                  UTF8* targetEnd) {
+  // Local positions: the bytes written could otherwise alias them.
+  const UTF16* source = sourceAt;
+  UTF8* target = targetAt;
   while (sourceEnd - source >= 8 && targetEnd - target >= 8 * 3 + 1) {
     if (NarrowASCII8(source, target)) {
       source += 8;
@@ -170,8 +174,10 @@ void NarrowBlocks(const UTF16*& source, const UTF16* sourceEnd, UTF8*& target, U
       source += 8;
       continue;
     }
-    if (!NarrowBlockWithPairs(source, sourceEnd, target)) return;
+    if (!NarrowBlockWithPairs(source, sourceEnd, target)) break;
   }
+  sourceAt = source;
+  targetAt = target;
 }
 #endif
 
@@ -201,30 +207,53 @@ constexpr PackTable MakePackTable() {
 
 constexpr PackTable kPack = MakePackTable();
 
+struct BitCountTable {
+  std::uint8_t count[256];
+  constexpr std::uint8_t operator[](unsigned bits) const { return count[bits]; }
+};
+
+constexpr BitCountTable MakeBitCountTable() {
+  BitCountTable table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (unsigned b = bits; b != 0; b &= b - 1) ++table.count[bits];
+  }
+  return table;
+}
+
+// The number of bits set in each byte value.
+constexpr BitCountTable kBitCount = MakeBitCountTable();
+
 // The same with the byte shuffle of processors that have one: a block of eight units of the
 // Basic Multilingual Plane is encoded in all its lengths at once, each unit's bytes in a 32-bit
 // lane, and the lanes are packed together four at a time.
-__attribute__((target("ssse3"))) void NarrowBlocksShuffled(const UTF16*& source,
-                                                           const UTF16* sourceEnd, UTF8*& target,
+__attribute__((target("ssse3"))) void NarrowBlocksShuffled(const UTF16*& sourceAt,
+                                                           const UTF16* sourceEnd, UTF8*& targetAt,
                                                            UTF8* targetEnd) {
+  const UTF16* source = sourceAt;
+  UTF8* target = targetAt;
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
   const __m128i mark = _mm_set1_epi16(0x80);
   while (sourceEnd - source >= 8 && targetEnd - target >= 32) {
     const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    const __m128i ascii =
-        _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-    if (_mm_movemask_epi8(ascii) == 0xFFFF) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(u, u));
-      source += 8;
-      target += 8;
-      continue;
+    const __m128i notASCII = _mm_set1_epi16(static_cast<short>(0xFF80));
+    // Sixteen ASCII units in a row are narrowed at once; the test is for two blocks, so that
+    // it rarely passes in text of other scripts, where a test that sometimes passes costs
+    // more than it saves.
+    if (sourceEnd - source >= 16) {
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 8));
+      if (_mm_movemask_epi8(
+              _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(u, next), notASCII), zero)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_packus_epi16(u, next));
+        source += 16;
+        target += 16;
+        continue;
+      }
     }
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(u, notASCII), zero);
     const __m128i top = _mm_and_si128(u, _mm_set1_epi16(static_cast<short>(0xF800)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))) != 0) {
-      if (!NarrowBlockWithPairs(source, sourceEnd, target)) return;
-      continue;
-    }
+    const unsigned surrogates = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))));
     const __m128i belowTwo = _mm_cmpeq_epi16(top, zero);  // below 0x800
     // Bytes 1 and 2 of each length, then the chosen ones: the low 16 bits of a lane hold
     // bytes 1 and 2, the high 16 bits byte 3.
@@ -252,9 +281,25 @@ __attribute__((target("ssse3"))) void NarrowBlocksShuffled(const UTF16*& source,
     target += kPack.count[lowIndex];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
                      _mm_shuffle_epi8(_mm_unpackhi_epi16(first, third), pack(highIndex)));
-    target += kPack.count[highIndex];
-    source += 8;
+    if (surrogates == 0) {
+      target += kPack.count[highIndex];
+      source += 8;
+      continue;
+    }
+    // The units before the first surrogate are kept (the bytes written past them are written
+    // again later), then a pair is encoded here; an unpaired surrogate leaves for the careful
+    // step.
+    target -= kPack.count[lowIndex];
+    const unsigned before = static_cast<unsigned>(__builtin_ctz(surrogates)) / 2;
+    const unsigned kept = (1u << before) - 1;
+    target += before + kBitCount[lengths & kept] + kBitCount[(lengths >> 8) & kept];
+    source += before;
+    if (!IsHigh(source[0]) || sourceEnd - source < 2 || !IsLow(source[1])) break;
+    target += EncodePair(source[0], source[1], target);
+    source += 2;
   }
+  sourceAt = source;
+  targetAt = target;
 }
 #endif
 
@@ -422,13 +467,20 @@ __attribute__((target("ssse3"))) inline BlockStep WidenBlockShuffled(const UTF8*
 // Converts block by block while there is room for any block; returns where the careful step
 // is to take over until: the end, or the end of a block that could not be taken whole.
 #define VELTO_WIDEN_BLOCKS(widen)                                               \
+  /* Local positions, which the units written cannot be taken to alias. */      \
+  const UTF8* source = sourceAt;                                                \
+  UTF16* target = targetAt;                                                     \
+  const UTF8* carefulUntil = sourceEnd;                                         \
   while (sourceEnd - source >= 18 && targetEnd - target >= 16) {                \
     const BlockStep step = widen(source, target);                               \
     if (step == BlockStep::converted) continue;                                 \
     if (step == BlockStep::stopped && WidenFourBytes(source, target)) continue; \
-    return source + (step == BlockStep::stopped ? 1 : 16);                      \
+    carefulUntil = source + (step == BlockStep::stopped ? 1 : 16);              \
+    break;                                                                      \
   }                                                                             \
-  return sourceEnd
+  sourceAt = source;                                                            \
+  targetAt = target;                                                            \
+  return carefulUntil
 
 // Converts a well-formed character of four bytes; false (nothing moved) for anything else.
 // Needs 4 readable bytes and room for 2 units.
@@ -449,14 +501,15 @@ inline bool WidenFourBytes(const UTF8*& source, UTF16*& target) {
   return true;
 }
 
-const UTF8* WidenBlocks(const UTF8*& source, const UTF8* sourceEnd, UTF16*& target,
+const UTF8* WidenBlocks(const UTF8*& sourceAt, const UTF8* sourceEnd, UTF16*& targetAt,
                         UTF16* targetEnd) {
   VELTO_WIDEN_BLOCKS(WidenBlock);
 }
 
-__attribute__((target("ssse3"))) const UTF8* WidenBlocksShuffled(const UTF8*& source,
+__attribute__((target("ssse3"))) const UTF8* WidenBlocksShuffled(const UTF8*& sourceAt,
                                                                  const UTF8* sourceEnd,
-                                                                 UTF16*& target, UTF16* targetEnd) {
+                                                                 UTF16*& targetAt,
+                                                                 UTF16* targetEnd) {
   VELTO_WIDEN_BLOCKS(WidenBlockShuffled);
 }
 #undef VELTO_WIDEN_BLOCKS
