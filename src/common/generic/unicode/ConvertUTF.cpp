@@ -393,10 +393,13 @@ inline BlockStep DecodeBlock(const UTF8*& source, UTF16*& target, DecodedBlock& 
   block.high =
       decode(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(v1, zero), _mm_unpackhi_epi8(v2, zero));
   block.starts = window & ~cont;
-  // A character that begins in the block may end past it: 0, 1 or 3 claimed bits out there
-  // stand for 0, 1 or 2 more bytes.
-  const unsigned past = claimed >> length;
-  block.consumed = length + past - (past >> 1);
+  // Where the next block starts is what the next block waits for, so it is worked out from the
+  // leads alone. Only a whole block can hold a character that ends past it (one cut short by
+  // the window failed above): a lead of two or three bytes in its last place, or one of three
+  // bytes in the place before.
+  const unsigned beyond =
+      (((lead2 | lead3) >> 15) & 1u) + ((lead3 >> 15) & 1u) + ((lead3 >> 14) & 1u);
+  block.consumed = other == 0 ? 16 + beyond : length;
   return BlockStep::decoded;
 }
 
