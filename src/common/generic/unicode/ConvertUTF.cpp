@@ -182,6 +182,13 @@ void NarrowBlocks(const UTF16*& sourceAt, const UTF16* sourceEnd, UTF8*& targetA
 #endif
 
 #if defined(__SSE2__)
+// Whether the processor has the byte shuffle of SSSE3. The processor is asked here, since a
+// conversion may run before the start-up code that would otherwise have asked it.
+bool HasByteShuffle() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+}
+
 // For four characters of 1 to 3 bytes, each held in a 32-bit lane, the byte shuffle that
 // gathers their bytes at the front, and how many there are. The index has a bit per lane for
 // "at least two bytes" in its low half and one for "three bytes" in its high half.
@@ -686,7 +693,7 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
     if (source >= carefulUntil) {
       // Blocks while there is room for any block; after a block that cannot be taken whole,
       // the careful step below goes over it character by character.
-      static const bool shuffle = __builtin_cpu_supports("ssse3");
+      static const bool shuffle = HasByteShuffle();
       carefulUntil = shuffle ? WidenBlocksShuffled(source, sourceEnd, target, targetEnd)
                              : WidenBlocks(source, sourceEnd, target, targetEnd);
     }
@@ -778,7 +785,7 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
     // Blocks of eight units with room for the longest result; an unpaired surrogate leaves
     // for the careful step.
 #if defined(__SSE2__)
-    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    static const bool shuffle = HasByteShuffle();
     if (shuffle) {
       NarrowBlocksShuffled(source, sourceEnd, target, targetEnd);
     } else {
