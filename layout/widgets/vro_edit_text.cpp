@@ -33,10 +33,6 @@ constexpr OSStatus kHandlerFailed = -9868;
 constexpr const char* kNot7BitMessage =
     "$$$/velto/tolv/error/not_7bit_ascii=Please enter only 7-bit ASCII characters in this field.";
 
-std::u16string ToU16(const std::basic_string<unsigned short>& units) {
-  return std::u16string(units.begin(), units.end());
-}
-
 std::basic_string<unsigned short> ToUnits(const std::u16string& text) {
   return std::basic_string<unsigned short>(text.begin(), text.end());
 }
@@ -81,13 +77,7 @@ void Invalidate(ControlRef control) {
 }
 
 void ShowNot7BitMessage() {
-  const std::string text = CTolvDialog::ZStringLookup(kNot7BitMessage);
-  const std::u16string units = ToU16(velto::ruk::gen::convert_utf(text, true));
-  CFStringRef message = CFStringCreateWithCharacters(
-      nullptr, reinterpret_cast<const UniChar*>(units.data()), static_cast<CFIndex>(units.size()));
-  if (message == nullptr) return;
-  ErrorDialog(message, nullptr, nullptr, 0);
-  CFRelease(message);
+  ShowMessageAlert(CTolvDialog::ZStringLookup(kNot7BitMessage));
 }
 
 }  // namespace
