@@ -37,14 +37,6 @@ std::basic_string<unsigned short> ToUnits(const std::u16string& text) {
   return std::basic_string<unsigned short>(text.begin(), text.end());
 }
 
-// Keeps whole characters: a cut inside a surrogate pair drops its first half too.
-void ClipToCodePoints(std::u16string& text, uint32_t n) {
-  if (text.size() <= n) return;
-  size_t keep = n;
-  if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
-  text.resize(keep);
-}
-
 // The key's text: its Unicode when it carries one, else its character code.
 std::u16string KeyText(EventRef event, unsigned char charCode) {
   UInt32 size = 0;
@@ -320,7 +312,7 @@ void MaxCharValidation(ControlRef control) {
   if (widget == nullptr || widget->GetMaxChars() == 0) return;
   std::u16string text = widget->FieldText();
   if (text.size() <= widget->GetMaxChars()) return;
-  ClipToCodePoints(text, widget->GetMaxChars());
+  ClipTextToMaxChars(text, widget->GetMaxChars());
   widget->ReplaceFieldText(text);
 }
 
@@ -354,7 +346,7 @@ OSStatus EditTextMaxCharHandler(EventHandlerCallRef handler, EventRef event, voi
         }
         if (selection.selStart == selection.selEnd) {
           if (text.size() > widget->GetMaxChars()) {
-            ClipToCodePoints(text, widget->GetMaxChars());
+            ClipTextToMaxChars(text, widget->GetMaxChars());
             widget->ReplaceFieldText(text);
           }
           return noErr;
