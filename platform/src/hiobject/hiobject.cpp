@@ -23,8 +23,18 @@ struct Instance {
   EventHandlerRef handler = nullptr;
 };
 
+// Registrations last as long as the process; the registry frees what is left at exit.
+struct ClassRegistry : std::map<std::u16string, HIObjectClassRef> {
+  ClassRegistry() = default;
+  ClassRegistry(const ClassRegistry&) = delete;
+  ClassRegistry& operator=(const ClassRegistry&) = delete;
+  ~ClassRegistry() {
+    for (auto& entry : *this) delete entry.second;
+  }
+};
+
 std::map<std::u16string, HIObjectClassRef>& Classes() {
-  static std::map<std::u16string, HIObjectClassRef> classes;
+  static ClassRegistry classes;
   return classes;
 }
 
