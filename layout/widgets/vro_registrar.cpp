@@ -5,6 +5,7 @@
 #include "layout/widgets/vro_button.h"
 #include "layout/widgets/vro_containers.h"
 #include "layout/widgets/vro_dialog.h"
+#include "layout/widgets/vro_edit_text.h"
 #include "layout/widgets/vro_empty.h"
 #include "layout/widgets/vro_icon.h"
 #include "layout/widgets/vro_popup.h"
@@ -24,15 +25,15 @@ struct BuiltInClass {
   VroMakeFunction make;
 };
 
-// The edit widgets have no class of their own yet: their names are registered so that
-// descriptions using them build, and make the empty widget meanwhile.
+// The edit number widget has no class of its own yet: its name is registered so that
+// descriptions using it build, and makes the empty widget meanwhile.
 const BuiltInClass kBuiltInClasses[] = {
     {"dialog", &CVroDialog::Make},
     {"button", &CVroButton::Make},
     {"radio", &CVroRadioButton::Make},
     {"check_box", &CVroCheckBox::Make},
     {"radio_group", &CVroRadioGroup::Make},
-    {"edit_text", &CVroEmpty::Make},
+    {"edit_text", &CVroEditText::Make},
     {"edit_number", &CVroEmpty::Make},
     {"cluster", &CVroCluster::Make},
     {"slider", &CVroSlider::Make},

@@ -79,11 +79,19 @@ enum : UInt32 { kFSCatInfoNone = 0 };
 
 // Only the specification (and the parent's reference) are answered; catalogInfo and outName
 // may be null and are not written. bdNamErr for a name longer than 63 bytes.
-OSErr FSGetCatalogInfo(const FSRef* ref, UInt32 whichInfo, void* catalogInfo,
-                       HFSUniStr255* outName, FSSpec* fsSpec, FSRef* parentRef);
+OSErr FSGetCatalogInfo(const FSRef* ref, UInt32 whichInfo, void* catalogInfo, HFSUniStr255* outName,
+                       FSSpec* fsSpec, FSRef* parentRef);
 // The reference of the item a specification names; fnfErr when it does not exist.
 OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref);
 
 // The reference for a file URL of an existing item.
 Boolean CFURLGetFSRef(CFURLRef url, FSRef* ref);
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef alloc, const FSRef* ref);
+
+// Special folders. The temporary-items folder is a directory of this process's own (mode 0700,
+// made on first use and removed with its contents when the process exits), so no other user
+// or process shares it.
+enum : OSType { kTemporaryFolderType = FourCC("temp") };
+enum : Boolean { kDontCreateFolder = 0, kCreateFolder = 1 };
+inline constexpr OSStatus dirNFErr = -120;
+OSErr FSFindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, FSRef* foundRef);

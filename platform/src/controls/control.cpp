@@ -185,6 +185,7 @@ void DisposeControl(ControlRef control) {
   while (!control->children.empty()) DisposeControl(control->children.back());
   velto::platform::DestructHIObject(control);
   velto::platform::ForgetScrollView(control);
+  velto::platform::DisposeTextViewObject(control);
   WindowRef window = control->window;
   if (velto::platform::IsLiveWindow(window)) {
     if (window->focus == control) window->focus = nullptr;

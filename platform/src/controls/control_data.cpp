@@ -50,6 +50,7 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
   if (size < 0) return paramErr;
   OSStatus menuStatus = noErr;
   if (MenuControlSetData(control, tag, size, data, &menuStatus)) return menuStatus;
+  if (SetUserPaneProc(control, tag, size, data, &menuStatus)) return menuStatus;
   if (tag == kControlFontStyleTag) {
     ControlFontStyleRec style{};
     OSStatus status = Read(data, size, &style);

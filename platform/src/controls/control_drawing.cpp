@@ -36,6 +36,10 @@ OSStatus Draw(ControlRef control, EventRef event) {
 }  // namespace
 
 OSStatus ControlStandardHandler(ControlRef control, EventRef event) {
+  if (control->kind.kind == kControlKindUserPane) {
+    OSStatus status = UserPaneStandardHandler(control, event);
+    if (status != eventNotHandledErr) return status;
+  }
   if (GetEventClass(event) == kEventClassControl && GetEventKind(event) == kEventControlDraw) {
     return Draw(control, event);
   }

@@ -129,7 +129,11 @@ OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
   HiliteControl(control, kControlNoPart);
   if (!IsLiveControl(control)) return noErr;
 
-  if (control->features & kControlGetsFocusOnClick) {
+  if (UserPaneTracks(control)) {
+    // The pane's own tracking takes the focus and the click.
+    UserPaneTrack(control);
+    if (!IsLiveControl(control)) return noErr;
+  } else if (control->features & kControlGetsFocusOnClick) {
     SetKeyboardFocus(window, control, part);
     if (!IsLiveControl(control)) return noErr;
   }

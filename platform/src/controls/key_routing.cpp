@@ -5,6 +5,12 @@
 #include "windows/window_internal.h"
 
 namespace velto::platform {
+
+// User panes with a key procedure and text views take the keys nobody else did.
+bool OwnsItsKeys(ControlRef control);
+OSStatus PaneOrTextViewKey(ControlRef control, SInt16 keyCode, SInt16 charCode,
+                           EventModifiers modifiers);
+
 namespace {
 
 constexpr SInt16 kCharEnter = 3;
@@ -97,34 +103,12 @@ bool EditCommand(ControlRef field, const Key& key) {
 }
 
 void EditKey(ControlRef field, const Key& key) {
-  TextModel& text = *field->text;
-  switch (key.charCode) {
-    case kCharBackspace:
-      text.DeleteBackward();
-      break;
-    case kCharDelete:
-      text.DeleteForward();
-      break;
-    case kCharLeft:
-      text.MoveLeft();
-      break;
-    case kCharRight:
-      text.MoveRight();
-      break;
-    case kCharUp:
-    case kCharHome:
-      text.MoveToStart();
-      break;
-    case kCharDown:
-    case kCharEnd:
-      text.MoveToEnd();
-      break;
-    default:
-      if (key.charCode > 0 && key.charCode < 0x20) return;
-      text.Insert(key.unicode.empty() ? std::u16string(1, static_cast<char16_t>(key.charCode))
-                                      : key.unicode);
-      break;
+  if (key.charCode > 0 && key.charCode < 0x20 && key.charCode != kCharBackspace &&
+      key.charCode != kCharLeft && key.charCode != kCharRight && key.charCode != kCharUp &&
+      key.charCode != kCharDown && key.charCode != kCharHome && key.charCode != kCharEnd) {
+    return;
   }
+  ApplyEditingKey(*field->text, key.charCode, key.unicode);
   ++field->needsDisplay;
 }
 
@@ -168,14 +152,25 @@ OSStatus DefaultKeyHandling(EventRef event) {
   if ((!command && key.charCode == kCharEscape) || (command && key.charCode == '.')) {
     return ClickButton(window->cancelButton) ? OSStatus{noErr} : OSStatus{eventNotHandledErr};
   }
+  ControlRef focus = window->focus;
+  // Panes and text views see the Tab first; they may move the focus themselves.
+  if (!command && key.charCode == kCharTab && IsLiveControl(focus) && OwnsItsKeys(focus)) {
+    OSStatus status = SendTextInput(event, key, focus->target.get());
+    if (status != eventNotHandledErr) return status;
+  }
   if (!command && key.charCode == kCharTab) {
     return (key.modifiers & shiftKey) ? ReverseKeyboardFocus(window) : AdvanceKeyboardFocus(window);
   }
-  ControlRef focus = window->focus;
   if (!command) {
     EventTargetRef target = focus ? focus->target.get() : window->target.get();
     OSStatus status = SendTextInput(event, key, target);
     if (status != eventNotHandledErr) return status;
+  }
+  if (IsLiveControl(focus) && focus->window == window && OwnsItsKeys(focus)) {
+    CurrentKeyText() = key.unicode;
+    const OSStatus status = PaneOrTextViewKey(focus, key.keyCode, key.charCode, key.modifiers);
+    CurrentKeyText().clear();
+    return status;
   }
   if (!IsLiveControl(focus) || focus->window != window || focus->focusPart == kControlNoPart ||
       !focus->text || focus->kind.kind != kControlKindEditUnicodeText) {

@@ -15,6 +15,35 @@ bool IsLowSurrogate(char16_t unit) {
 
 }  // namespace
 
+void ApplyEditingKey(TextModel& text, SInt16 charCode, const std::u16string& unicode) {
+  constexpr SInt16 kHome = 1, kEnd = 4, kBackspace = 8, kLeft = 28, kRight = 29, kUp = 30,
+                   kDown = 31, kDelete = 127;
+  switch (charCode) {
+    case kBackspace:
+      return text.DeleteBackward();
+    case kDelete:
+      return text.DeleteForward();
+    case kLeft:
+      return text.MoveLeft();
+    case kRight:
+      return text.MoveRight();
+    case kUp:
+    case kHome:
+      return text.MoveToStart();
+    case kDown:
+    case kEnd:
+      return text.MoveToEnd();
+    default:
+      if (charCode >= 0 && charCode < 0x20) return;
+      text.Insert(unicode.empty() ? std::u16string(1, static_cast<char16_t>(charCode)) : unicode);
+  }
+}
+
+std::u16string& CurrentKeyText() {
+  static std::u16string current;
+  return current;
+}
+
 std::u16string& Clipboard() {
   static std::u16string clipboard;
   return clipboard;

@@ -34,6 +34,15 @@ class TextModel {
   size_t end_ = 0;
 };
 
+// One typed key on a text: Backspace and Delete delete, the arrows, Home and End move the
+// insertion point, control characters do nothing, and anything else inserts its text (the
+// character code when the key carries no Unicode text).
+void ApplyEditingKey(TextModel& text, SInt16 charCode, const std::u16string& unicode);
+
+// The Unicode text of the key being handled, for the calls that see only a key's character
+// code; empty outside a key.
+std::u16string& CurrentKeyText();
+
 // The in-memory clipboard shared by every text control.
 std::u16string& Clipboard();
 

@@ -1,5 +1,6 @@
 // Keyboard focus: one control per window, moved by Tab in the order of the control tree.
 #include "platform/hiobject.h"
+#include "platform/text_view.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform {
@@ -76,7 +77,8 @@ bool TakesFocus(ControlRef control) {
       return (control->features & kControlSupportsFocus) != 0;
     default:
       // Views of a registered class say so in their features.
-      return control->kind.signature == kControlKindSignatureHIObject &&
+      return (control->kind.signature == kControlKindSignatureHIObject ||
+              control->kind.kind == kControlKindHITextView) &&
              (control->features & kControlSupportsFocus) != 0;
   }
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using TXNObjectHandle = struct OpaqueTXNObject*;
+
 struct OpaqueControlRef {
   ControlKind kind{};
   WindowRef window = nullptr;
@@ -52,8 +54,10 @@ struct OpaqueControlRef {
   std::map<std::pair<PropertyCreator, PropertyTag>, std::vector<unsigned char>> properties;
   // Views of a registered class and scroll views answer events before the standard drawing.
   std::function<OSStatus(ControlRef, EventRef)> kindHandler;
-  MenuRef menu = nullptr;  // pop-up and bevel buttons; disposed of with the control
-  SInt16 menuValue = 0;    // the bevel button's chosen item
+  std::map<ResType, void*> paneProcs;    // a user pane's procedures by tag
+  TXNObjectHandle textObject = nullptr;  // the text view's own text object
+  MenuRef menu = nullptr;                // pop-up and bevel buttons; disposed of with the control
+  SInt16 menuValue = 0;                  // the bevel button's chosen item
 };
 
 struct OpaqueWindowPtr {
@@ -98,6 +102,13 @@ void DestructHIObject(ControlRef control);
 void ScrollViewSubviewAdded(ControlRef parent);
 void ForgetScrollView(ControlRef view);
 OSStatus ScrollViewScrollTo(ControlRef view, CGPoint origin);
+// The user pane's procedures and the text view's answers to the standard events.
+OSStatus UserPaneStandardHandler(ControlRef control, EventRef event);
+bool UserPaneTracks(ControlRef control);
+void UserPaneTrack(ControlRef control);
+bool SetUserPaneProc(ControlRef control, ResType tag, Size size, const void* data,
+                     OSStatus* status);
+void DisposeTextViewObject(ControlRef control);
 // A view made outside any window; it joins the window of the view it is added to.
 ControlRef NewDetachedView(OSType signature, OSType kind);
 // Pre-order walk of a control tree.
