@@ -31,8 +31,7 @@ class SetupContext : public velto::T_WorkFlowContext {
   // "express" and "full" record the path the user took; anything else is unknown.
   std::string PerformAction(const std::string& action) override;
 
-  // One "KEY = VALUE" line for each value the context holds, strings before numbers of the same
-  // key never arising: each key has one kind.
+  // One "KEY = VALUE" line for each key the context holds a value for, in the fixed order.
   void Report(std::ostream& out);
 
  private:

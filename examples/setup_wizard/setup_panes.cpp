@@ -88,10 +88,10 @@ bool SetupPane::GetBoolean(uint16_t viewId, bool& value) {
 bool SetupPane::GetText(uint16_t viewId, std::string& value) {
   CDescriptor data;
   if (!CTolvDialog::GetWidgetValue(fDialog, viewId, data, false)) return false;
-  // A text read from a widget is a new array that the reader frees.
+  // A text read from a widget is a new array that the reader frees; an empty text comes back
+  // as none at all.
   std::unique_ptr<char[]> text(data.get_str(velto::tolv::kGetValueStringKey));
-  if (!text) return false;
-  value = text.get();
+  value = text ? text.get() : "";
   return true;
 }
 
@@ -162,8 +162,8 @@ void SummaryPane::FillWidgets() {
   std::list<std::string> values{product, typeText};
   velto::TolvHelper::SetWidgetStringValue(
       fDialog, kSummaryText,
-      CTolvDialog::ZStringLookupAndReplace(
-          "$$$/setup/summary/text=Click Finish to set up ^0: ^1.", values));
+      CTolvDialog::ZStringLookupAndReplace("$$$/setup/summary/text=Click Finish to set up ^0: ^1.",
+                                           values));
 }
 
 }  // namespace setup_wizard

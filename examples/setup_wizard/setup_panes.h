@@ -60,6 +60,7 @@ class SetupPane : public velto::TolvMultiPaneWFPane {
   void SetNumber(uint16_t viewId, int32_t value);
   // False when the widget gives no answer.
   bool GetBoolean(uint16_t viewId, bool& value);
+  // An empty field gives an empty text.
   bool GetText(uint16_t viewId, std::string& value);
 
  private:

@@ -1,5 +1,7 @@
 #include "layout/text/error_dialog.h"
 
+#include "generic/unicode/utf_conversion.h"
+
 namespace velto::tolv {
 
 short ErrorDialog(CFStringRef error, CFStringRef explanation, AlertStdCFStringAlertParamRec* params,
@@ -25,6 +27,15 @@ short ErrorDialog(CFStringRef error, CFStringRef explanation, AlertStdCFStringAl
   DialogItemIndex itemHit = 0;
   RunStandardAlert(alert, nullptr, &itemHit);
   return itemHit;
+}
+
+void ShowMessageAlert(const std::string& utf8) {
+  const std::basic_string<unsigned short> units = velto::ruk::gen::convert_utf(utf8, true);
+  CFStringRef message = CFStringCreateWithCharacters(
+      nullptr, reinterpret_cast<const UniChar*>(units.data()), static_cast<CFIndex>(units.size()));
+  if (message == nullptr) return;
+  ErrorDialog(message, nullptr, nullptr, 0);
+  CFRelease(message);
 }
 
 }  // namespace velto::tolv

@@ -33,20 +33,8 @@ constexpr OSStatus kHandlerFailed = -9868;
 constexpr const char* kNot7BitMessage =
     "$$$/velto/tolv/error/not_7bit_ascii=Please enter only 7-bit ASCII characters in this field.";
 
-std::u16string ToU16(const std::basic_string<unsigned short>& units) {
-  return std::u16string(units.begin(), units.end());
-}
-
 std::basic_string<unsigned short> ToUnits(const std::u16string& text) {
   return std::basic_string<unsigned short>(text.begin(), text.end());
-}
-
-// Keeps whole characters: a cut inside a surrogate pair drops its first half too.
-void ClipToCodePoints(std::u16string& text, uint32_t n) {
-  if (text.size() <= n) return;
-  size_t keep = n;
-  if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
-  text.resize(keep);
 }
 
 // The key's text: its Unicode when it carries one, else its character code.
@@ -89,13 +77,7 @@ void Invalidate(ControlRef control) {
 }
 
 void ShowNot7BitMessage() {
-  const std::string text = CTolvDialog::ZStringLookup(kNot7BitMessage);
-  const std::u16string units = ToU16(velto::ruk::gen::convert_utf(text, true));
-  CFStringRef message = CFStringCreateWithCharacters(
-      nullptr, reinterpret_cast<const UniChar*>(units.data()), static_cast<CFIndex>(units.size()));
-  if (message == nullptr) return;
-  ErrorDialog(message, nullptr, nullptr, 0);
-  CFRelease(message);
+  ShowMessageAlert(CTolvDialog::ZStringLookup(kNot7BitMessage));
 }
 
 }  // namespace
@@ -330,7 +312,7 @@ void MaxCharValidation(ControlRef control) {
   if (widget == nullptr || widget->GetMaxChars() == 0) return;
   std::u16string text = widget->FieldText();
   if (text.size() <= widget->GetMaxChars()) return;
-  ClipToCodePoints(text, widget->GetMaxChars());
+  ClipTextToMaxChars(text, widget->GetMaxChars());
   widget->ReplaceFieldText(text);
 }
 
@@ -364,7 +346,7 @@ OSStatus EditTextMaxCharHandler(EventHandlerCallRef handler, EventRef event, voi
         }
         if (selection.selStart == selection.selEnd) {
           if (text.size() > widget->GetMaxChars()) {
-            ClipToCodePoints(text, widget->GetMaxChars());
+            ClipTextToMaxChars(text, widget->GetMaxChars());
             widget->ReplaceFieldText(text);
           }
           return noErr;

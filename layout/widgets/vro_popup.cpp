@@ -178,7 +178,7 @@ void CVroPopup::UpdateWidgetText() {
   if (fControl != nullptr) {
     // A list that changed its length changes the range; an empty one gets its menu now.
     const UInt16 count = CountMenuItems(fMenu);
-    const bool popup = GetClassName() != "button_popup";
+    const bool popup = dynamic_cast<const CVroButtonPopup*>(this) == nullptr;
     HandMenuToControl(popup ? kControlPopupButtonOwnedMenuRefTag : kControlBevelButtonMenuRefTag);
     CalcMenuSize(fMenu);
     if (popup && count > 0) {

@@ -1,6 +1,7 @@
 #include "layout/widgets/vro_registrar.h"
 
 #include "layout/text/platform_gates.h"
+#include "layout/widgets/edit_number.h"
 #include "layout/widgets/vro_box.h"
 #include "layout/widgets/vro_button.h"
 #include "layout/widgets/vro_containers.h"
@@ -25,8 +26,6 @@ struct BuiltInClass {
   VroMakeFunction make;
 };
 
-// The edit number widget has no class of its own yet: its name is registered so that
-// descriptions using it build, and makes the empty widget meanwhile.
 const BuiltInClass kBuiltInClasses[] = {
     {"dialog", &CVroDialog::Make},
     {"button", &CVroButton::Make},
@@ -34,7 +33,7 @@ const BuiltInClass kBuiltInClasses[] = {
     {"check_box", &CVroCheckBox::Make},
     {"radio_group", &CVroRadioGroup::Make},
     {"edit_text", &CVroEditText::Make},
-    {"edit_number", &CVroEmpty::Make},
+    {"edit_number", &CVroEditNumber::Make},
     {"cluster", &CVroCluster::Make},
     {"slider", &CVroSlider::Make},
     {"separator", &CVroSeparator::Make},

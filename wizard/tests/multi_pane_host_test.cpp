@@ -188,6 +188,8 @@ TEST_F(MultiPaneHostTest, EveryTransitionCleansUpTheOldPaneBeforeSettingUpTheNew
                                "cleanup B", "setup C", "-- now 3", "cleanup C", "-- now 32752"}));
   EXPECT_EQ(fCommandsPassedOn, 0);
   EXPECT_EQ(user::NoMoreInputCount(), 0u);
+  // The run disposed of its dialog.
+  EXPECT_EQ(user::LiveWindowCount(), 0u);
 }
 
 TEST_F(MultiPaneHostTest, AnswersDecideWhetherTheEventGoesOnAndWhetherTheStateMoves) {

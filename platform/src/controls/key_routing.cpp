@@ -24,7 +24,6 @@ constexpr SInt16 kCharLeft = 28;
 constexpr SInt16 kCharRight = 29;
 constexpr SInt16 kCharUp = 30;
 constexpr SInt16 kCharDown = 31;
-constexpr SInt16 kCharDelete = 127;
 
 struct Key {
   SInt16 keyCode = 0;

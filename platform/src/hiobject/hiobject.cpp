@@ -5,6 +5,7 @@
 #include "windows/window_internal.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 struct OpaqueHIObjectClassRef {
@@ -23,18 +24,9 @@ struct Instance {
   EventHandlerRef handler = nullptr;
 };
 
-// Registrations last as long as the process; the registry frees what is left at exit.
-struct ClassRegistry : std::map<std::u16string, HIObjectClassRef> {
-  ClassRegistry() = default;
-  ClassRegistry(const ClassRegistry&) = delete;
-  ClassRegistry& operator=(const ClassRegistry&) = delete;
-  ~ClassRegistry() {
-    for (auto& entry : *this) delete entry.second;
-  }
-};
-
-std::map<std::u16string, HIObjectClassRef>& Classes() {
-  static ClassRegistry classes;
+// Classes stay registered for the life of the process, as their callers keep the references.
+std::map<std::u16string, std::unique_ptr<OpaqueHIObjectClassRef>>& Classes() {
+  static std::map<std::u16string, std::unique_ptr<OpaqueHIObjectClassRef>> classes;
   return classes;
 }
 
@@ -92,21 +84,20 @@ OSStatus HIObjectRegisterSubclass(CFStringRef inClassID, CFStringRef inBaseClass
     return hiObjectClassNotFoundErr;
   }
   if (Classes().count(id)) return hiObjectClassExistsErr;
-  auto* cls = new OpaqueHIObjectClassRef;
+  auto cls = std::make_unique<OpaqueHIObjectClassRef>();
   cls->id = id;
   cls->proc = inConstructProc;
   cls->events.assign(inEventList, inEventList + inNumEvents);
   cls->constructData = inConstructData;
-  Classes()[id] = cls;
-  if (outClassRef) *outClassRef = cls;
+  if (outClassRef) *outClassRef = cls.get();
+  Classes()[id] = std::move(cls);
   return noErr;
 }
 
 OSStatus HIObjectUnregisterClass(HIObjectClassRef inClassRef) {
   for (auto it = Classes().begin(); it != Classes().end(); ++it) {
-    if (it->second != inClassRef) continue;
+    if (it->second.get() != inClassRef) continue;
     if (inClassRef->instances != 0) return hiObjectClassHasInstancesErr;
-    delete inClassRef;
     Classes().erase(it);
     return noErr;
   }
@@ -117,7 +108,7 @@ OSStatus HIObjectCreate(CFStringRef inClassID, EventRef inConstructData, HIObjec
   if (!inClassID || !outObject) return paramErr;
   auto found = Classes().find(velto::platform::ToUTF16(inClassID));
   if (found == Classes().end()) return hiObjectClassNotFoundErr;
-  HIObjectClassRef cls = found->second;
+  HIObjectClassRef cls = found->second.get();
   ControlRef view =
       velto::platform::NewDetachedView(kControlKindSignatureHIObject, kControlKindHIObjectView);
   view->kindHandler = velto::platform::BaseHandler;
