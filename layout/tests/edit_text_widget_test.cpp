@@ -303,12 +303,18 @@ TEST_F(EditTextTest, TheSevenBitCheckRunsWhenTheValueIsRead) {
 }
 
 TEST_F(EditTextTest, ACheckBoxAwareFieldIsSilentWhileItsCheckBoxIsOff) {
-  _opaque_tolv_ref* h = BuildIn("edit_text(view_id: 5, width: 200, check_box_aware: true);");
-  SetString(h, 5, "value");
-  EXPECT_EQ(StringOf(h, 5, true), "<none>");
-  EXPECT_EQ(StringOf(h, 5, false), "value");
-  CTolvDialog::SetSubWidgetCheckBoxValue(h, 5, true);
-  EXPECT_EQ(StringOf(h, 5, true), "value");
+  // A plain field and a text view alike.
+  _opaque_tolv_ref* h = BuildIn(
+      "edit_text(view_id: 5, width: 200, check_box_aware: true);"
+      "edit_text(view_id: 6, width: 200, height: 50, check_box_aware: true, v_scroller: true);");
+  for (uint16_t id : {5, 6}) {
+    SCOPED_TRACE(id);
+    SetString(h, id, "value");
+    EXPECT_EQ(StringOf(h, id, true), "<none>");
+    EXPECT_EQ(StringOf(h, id, false), "value");
+    CTolvDialog::SetSubWidgetCheckBoxValue(h, id, true);
+    EXPECT_EQ(StringOf(h, id, true), "value");
+  }
 }
 
 TEST_F(EditTextTest, ALockedScrollerIsAScrollingTextBoxThatKeysAndScrollToMove) {

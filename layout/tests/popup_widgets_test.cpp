@@ -5,6 +5,9 @@
 #include "layout/tests/support/dialog_test_fixture.h"
 #include "layout/widgets/vro_popup.h"
 #include "platform/menus.h"
+#include "platform/testing/window_picture.h"
+
+#include <cstdio>
 
 namespace velto::tolv {
 namespace {
@@ -181,6 +184,35 @@ TEST_F(PopupTest, ButtonPopupShowsItsMenuOnABevelButton) {
   EXPECT_TRUE(data.exists(kGetValueIntKey));
   EXPECT_EQ(data.get_int(kGetValueIntKey), 0);
   EXPECT_FALSE(data.exists(kGetValueStringKey));
+}
+
+}  // namespace
+}  // namespace velto::tolv
+
+namespace velto::tolv {
+namespace {
+
+TEST_F(PopupTest, TextWidgetsPaintIntoAPictureOfTheWindow) {
+  _opaque_tolv_ref* h = Build(
+      "dialog(name: '$$$/t/d=Pictures') {"
+      "  static_text(name: '$$$/t/s=A static text that wraps over lines', width: 120);"
+      "  popup(view_id: 5, name: '$$$/t/p=Fruit', items: '$$$/t/f=Apple{a};Banana{b}');"
+      "  button_popup(name: '$$$/t/b=Go', width: 40, height: 20, items: '$$$/t/m=Open{o}');"
+      "  edit_text(view_id: 6, width: 160, height: 50, v_scroller: true, locked: true);"
+      "  edit_text(view_id: 7, width: 160, height: 50, v_scroller: true);"
+      "}");
+  ShowWindow(fWindow);
+  ASSERT_EQ(user::ChooseMenuItem(CTolvDialog::GetPlatformControl(h, 5), 2), noErr);
+  SetString(h, 6, "Licence text, long enough to wrap inside the scrolling box.");
+  SetString(h, 7, "Editable text in a text view.");
+  const std::string path = ::testing::TempDir() + "/text_widgets.png";
+  ASSERT_EQ(user::WriteWindowPNG(fWindow, path), noErr);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  unsigned char signature[8] = {};
+  EXPECT_EQ(std::fread(signature, 1, sizeof(signature), file), sizeof(signature));
+  std::fclose(file);
+  EXPECT_EQ(signature[1], 'P');
 }
 
 }  // namespace

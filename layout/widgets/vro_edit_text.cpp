@@ -171,6 +171,7 @@ CVroBox* CVroEditText::Create(const CExpressionScope* own, private_token* parent
         }
       }
       MakeSubCheckBoxWhenAware(own);
+      if (fSubCheckBox != nullptr) HIViewAddSubview(GetParentControl(), fSubCheckBox);
     }
     if (inner != nullptr) identify(inner);
     fControl = outer;

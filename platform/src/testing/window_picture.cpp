@@ -4,7 +4,13 @@
 
 #include "controls/cf_text.h"
 #include "fonts/text_metrics.h"
+#include "menus/menu_internal.h"
 #include "platform/fonts.h"
+#include "platform/hiobject.h"
+#include "platform/scroll_view.h"
+#include "platform/testing/controls_testing.h"
+#include "platform/testing/display_list.h"
+#include "platform/text_view.h"
 #include "windows/window_internal.h"
 
 #include <cairo.h>
@@ -118,6 +124,55 @@ bool Bold(ControlRef control) {
 double Fraction(ControlRef control) {
   const double span = double(control->maximum) - control->minimum;
   return span > 0 ? (control->value - control->minimum) / span : 0;
+}
+
+// Views that draw themselves (registered classes, user panes with a drawing procedure) are
+// painted from what their own drawing records: fills, frames and wrapped text, clipped to them.
+void PaintRecorded(Painter& p, ControlRef control, const Rect& r, bool dim) {
+  const bool pane = control->kind.kind == kControlKindUserPane;
+  // A pane draws in its embedder's coordinates, a view in its own scrolled ones.
+  const double dx = pane ? r.left - control->frame.left : r.left - control->boundsOrigin.x;
+  const double dy = pane ? r.top - control->frame.top : r.top - control->boundsOrigin.y;
+  cairo_save(p.cr);
+  cairo_rectangle(p.cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(p.cr);
+  double fill = 1;
+  for (const DrawOp& op : DrawView(control)) {
+    const Rect box{short(op.rect.origin.y + dy), short(op.rect.origin.x + dx),
+                   short(op.rect.origin.y + op.rect.size.height + dy),
+                   short(op.rect.origin.x + op.rect.size.width + dx)};
+    switch (op.kind) {
+      case DrawOp::Kind::FillColor:
+        fill = (op.values[0] + op.values[1] + op.values[2]) / 3;
+        break;
+      case DrawOp::Kind::FillRect:
+        p.Box(box, fill, fill);
+        break;
+      case DrawOp::Kind::StrokeRect:
+        p.Frame(box, 0.45);
+        break;
+      case DrawOp::Kind::Text: {
+        const FontMetrics font{Long2Fix(11), false};
+        double top = box.top;
+        for (const TextLine& line :
+             BreakLines(op.text, 0, op.text.size(), font, SInt32(op.rect.size.width))) {
+          p.Text(ToUTF8(op.text.substr(line.start, line.end - line.start)), box.left, top,
+                 top + LineHeight(font), 11, false, dim);
+          top += LineHeight(font);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  cairo_restore(p.cr);
+}
+
+std::string ChosenItemText(ControlRef control) {
+  const std::vector<std::string> items = MenuItemTexts(control->menu);
+  const SInt32 chosen = control->value;
+  return chosen >= 1 && size_t(chosen) <= items.size() ? items[size_t(chosen - 1)] : "";
 }
 
 void PaintControl(Painter& p, ControlRef control, const Rect& r, bool dim) {
@@ -245,8 +300,42 @@ void PaintControl(Painter& p, ControlRef control, const Rect& r, bool dim) {
       p.Line(r.left, r.top, r.right, r.bottom, 0.7);
       p.Line(r.left, r.bottom, r.right, r.top, 0.7);
       break;
+    case kControlKindPopupButton: {
+      p.Box(r, 0.97, 0.45);
+      p.Text(ChosenItemText(control), r.left + 8, r.top, r.bottom, size, bold, dim);
+      p.Line(r.right - 16, midY - 2, r.right - 12, midY + 2, 0.3);
+      p.Line(r.right - 12, midY + 2, r.right - 8, midY - 2, 0.3);
+      break;
+    }
+    case kControlKindBevelButton:
+      p.Box(r, control->hilite ? 0.75 : 0.93, 0.45);
+      p.Text(title, r.left, r.top, r.bottom, size, bold, dim, width);
+      break;
+    case kControlKindHIScrollView:
+      p.Frame(r, 0.45);
+      p.Box(Rect{r.top, short(r.right - kScrollBarWidth), r.bottom, r.right}, 0.9, 0.6);
+      break;
+    case kControlKindHITextView: {
+      p.Box(r, 1, 0.5);
+      TXNObjectInfo info{};
+      if (TXNGetObjectInfo(control->textObject, &info) != noErr) break;
+      const FontMetrics font{Long2Fix(11), false};
+      double top = r.top + 2 - control->boundsOrigin.y;
+      for (const TextLine& line :
+           BreakLines(info.text, 0, info.text.size(), font, SInt32(width - 4))) {
+        p.Text(ToUTF8(info.text.substr(line.start, line.end - line.start)), r.left + 2, top,
+               top + LineHeight(font), 11, false, dim);
+        top += LineHeight(font);
+      }
+      break;
+    }
     default:
-      break;  // panes and groups have no look of their own
+      if (control->kind.signature == kControlKindSignatureHIObject ||
+          (control->kind.kind == kControlKindUserPane &&
+           control->paneProcs.count(kControlUserPaneDrawProcTag))) {
+        PaintRecorded(p, control, r, dim);
+      }
+      break;  // other panes and groups have no look of their own
   }
 }
 
