@@ -112,6 +112,89 @@ TEST(ConvertUTF8toUTF16, LongASCIIRunsAroundOtherCharacters) {
   }
 }
 
+TEST(ConvertUTF8toUTF16, SequencesAtEveryOffsetOfLongText) {
+  // Text of one-, two- and three-byte characters, long enough for the wide steps, with a
+  // sequence placed before every character: the well-formed ones convert in place, the others
+  // stop the conversion exactly there.
+  const std::vector<std::vector<UTF8>> pieces = {{'a'},
+                                                 {0xC3, 0xA9},
+                                                 {0xE4, 0xB8, 0xAD},
+                                                 {'b'},
+                                                 {0xCE, 0xB1},
+                                                 {0xE6, 0x96, 0x87},
+                                                 {'c'},
+                                                 {'d'},
+                                                 {'e'},
+                                                 {'f'},
+                                                 {0xD0, 0xA0},
+                                                 {0xD0, 0xB0},
+                                                 {0xE5, 0xAD, 0x97},
+                                                 {'g'},
+                                                 {'h'},
+                                                 {'i'},
+                                                 {0xEF, 0xBF, 0xBF},
+                                                 {0xED, 0x9F, 0xBF},
+                                                 {'j'},
+                                                 {'k'},
+                                                 {0xC2, 0x80},
+                                                 {0xDF, 0xBF},
+                                                 {0xE0, 0xA0, 0x80},
+                                                 {'l'}};
+  const std::vector<UTF16> units = {'a',    0xE9,   0x4E2D, 'b',   0x3B1,  0x6587, 'c',   'd',
+                                    'e',    'f',    0x420,  0x430, 0x5B57, 'g',    'h',   'i',
+                                    0xFFFF, 0xD7FF, 'j',    'k',   0x80,   0x7FF,  0x800, 'l'};
+  struct Case {
+    const char* name;
+    std::vector<UTF8> bytes;
+    ConversionFlags flags;
+    ConversionResult result;     // of the whole text
+    std::vector<UTF16> written;  // for the sequence, when it converts
+  };
+  const Case cases[] = {
+      {"pair", {0xF0, 0x9F, 0x98, 0x80}, strictConversion, conversionOK, {0xD83D, 0xDE00}},
+      {"highest", {0xF4, 0x8F, 0xBF, 0xBF}, strictConversion, conversionOK, {0xDBFF, 0xDFFF}},
+      {"lenient surrogate", {0xED, 0xA0, 0x80}, lenientConversion, conversionOK, {0xD800}},
+      {"overlong two", {0xC0, 0xAF}, strictConversion, sourceIllegal, {}},
+      {"overlong three", {0xE0, 0x80, 0x80}, strictConversion, sourceIllegal, {}},
+      {"overlong four", {0xF0, 0x8F, 0xBF, 0xBF}, strictConversion, sourceIllegal, {}},
+      {"strict surrogate", {0xED, 0xA0, 0x80}, strictConversion, sourceIllegal, {}},
+      {"beyond Unicode", {0xF4, 0x90, 0x80, 0x80}, strictConversion, sourceIllegal, {}},
+      {"lead F5", {0xF5, 0x80, 0x80, 0x80}, lenientConversion, sourceIllegal, {}},
+      {"lone continuation", {0x80}, lenientConversion, sourceIllegal, {}},
+      {"two cut short", {0xC3}, strictConversion, sourceIllegal, {}},
+      {"three cut short", {0xE2, 0x82}, strictConversion, sourceIllegal, {}},
+      {"four cut short", {0xF0, 0x9F, 0x98}, strictConversion, sourceIllegal, {}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t at = 0; at <= pieces.size(); ++at) {
+      SCOPED_TRACE(std::string(c.name) + " before piece " + std::to_string(at));
+      std::vector<UTF8> in;
+      std::vector<UTF16> before(units.begin(), units.begin() + static_cast<long>(at));
+      for (std::size_t i = 0; i < at; ++i) in.insert(in.end(), pieces[i].begin(), pieces[i].end());
+      const std::size_t offset = in.size();
+      in.insert(in.end(), c.bytes.begin(), c.bytes.end());
+      for (std::size_t i = at; i < pieces.size(); ++i) {
+        in.insert(in.end(), pieces[i].begin(), pieces[i].end());
+      }
+      Run16 run = From8(in, 128, c.flags);
+      // A sequence cut short at the very end of the text is only unfinished.
+      const bool atEnd = at == pieces.size();
+      const bool cut = std::string(c.name).find("cut short") != std::string::npos;
+      ASSERT_EQ(run.result, cut && atEnd ? sourceExhausted : c.result);
+      if (c.result == conversionOK) {
+        std::vector<UTF16> expected = before;
+        expected.insert(expected.end(), c.written.begin(), c.written.end());
+        expected.insert(expected.end(), units.begin() + static_cast<long>(at), units.end());
+        EXPECT_EQ(run.consumed, in.size());
+        EXPECT_EQ(run.written, expected);
+      } else {
+        EXPECT_EQ(run.consumed, offset);
+        EXPECT_EQ(run.written, before);
+      }
+    }
+  }
+}
+
 TEST(ConvertUTF16toUTF8, ResultsAndPositions) {
   struct Case {
     const char* name;
