@@ -122,8 +122,11 @@ TView::TView(HIViewRef inView) : fViewRef(inView) {
                       kViewEvents, this, &fHandler);
 }
 
-// The handler goes away with the view's event target.
-TView::~TView() = default;
+// The view outlives this object by a little while it tears down: no event may reach the
+// deleted object in that time.
+TView::~TView() {
+  if (fHandler) RemoveEventHandler(fHandler);
+}
 
 UInt32 TView::GetBehaviors() {
   return kControlSupportsDataAccess | kControlSupportsGetRegion;

@@ -83,23 +83,15 @@ TEST_F(EditFieldFiltersTest, OnlyEditingAndMovingKeysPassAtTheLimit) {
   SetText(std::string(40, 'a'), 40, 40);
   const SInt16 passing[] = {3, 8, 9, 13, 27, 28, 29, 30, 31, 127};
   const SInt16 refused[] = {1, 4, 11, 12, 16, 'x', ' '};
-  for (SInt16 code : passing) {
-    SCOPED_TRACE(code);
+  auto filter = [&](SInt16 code) {
     SInt16 key = 0;
     SInt16 ch = code;
     EventModifiers mods = 0;
-    EXPECT_EQ(ControlFilterFunction::CharCountFilter(fField, &key, &ch, &mods),
-              kControlKeyFilterPassKey);
-  }
+    return ControlFilterFunction::CharCountFilter(fField, &key, &ch, &mods);
+  };
+  for (SInt16 code : passing) EXPECT_EQ(filter(code), kControlKeyFilterPassKey) << code;
   const unsigned long beeps = user::BeepCount();
-  for (SInt16 code : refused) {
-    SCOPED_TRACE(code);
-    SInt16 key = 0;
-    SInt16 ch = code;
-    EventModifiers mods = 0;
-    EXPECT_EQ(ControlFilterFunction::CharCountFilter(fField, &key, &ch, &mods),
-              kControlKeyFilterBlockKey);
-  }
+  for (SInt16 code : refused) EXPECT_EQ(filter(code), kControlKeyFilterBlockKey) << code;
   EXPECT_EQ(user::BeepCount() - beeps, sizeof(refused) / sizeof(refused[0]));
 }
 
