@@ -77,11 +77,11 @@ struct FSSpec {
 
 enum : UInt32 { kFSCatInfoNone = 0 };
 
-// Only the specification (and the parent's reference) are answered; catalogInfo and outName
+// Only the FSSpec (and the parent's reference) are answered; catalogInfo and outName
 // may be null and are not written. bdNamErr for a name longer than 63 bytes.
 OSErr FSGetCatalogInfo(const FSRef* ref, UInt32 whichInfo, void* catalogInfo, HFSUniStr255* outName,
                        FSSpec* fsSpec, FSRef* parentRef);
-// The reference of the item a specification names; fnfErr when it does not exist.
+// The reference of the item an FSSpec names; fnfErr when it does not exist.
 OSErr FSpMakeFSRef(const FSSpec* spec, FSRef* ref);
 
 // The reference for a file URL of an existing item.

@@ -1,4 +1,4 @@
-// File specifications over canonical paths: each folder named in one gets a number of its own
+// FSSpec records over canonical paths: each folder named in one gets a number of its own
 // for the life of the process.
 #include "platform/files.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-// Every specification names the one volume.
+// Every FSSpec names the one volume.
 constexpr SInt16 kVolume = -1;
 constexpr std::size_t kMaxSpecName = 63;
 

@@ -17,7 +17,7 @@ namespace {
 class FileSpecsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fFolder = std::filesystem::temp_directory_path() / ("file_specs_" + std::to_string(getpid()));
+    fFolder = std::filesystem::temp_directory_path() / ("folder_numbers_" + std::to_string(getpid()));
     std::filesystem::create_directories(fFolder);
     std::ofstream(fFolder / "Icons.rsrc") << "x";
   }
