@@ -301,6 +301,29 @@ uint32_t CVroBox::Metric(const CExpressionScope* scope, const char* name) {
   return static_cast<uint32_t>(ScopeInt(scope, name, 0));
 }
 
+void CVroBox::SetSize(CExpressionScope* own, uint32_t width, uint32_t height) {
+  own->SetVariable("width", static_cast<int32_t>(width));
+  own->SetVariable("height", static_cast<int32_t>(height));
+}
+
+void CVroBox::SetGivenSizeOrMetrics(const CExpressionScope* params, CExpressionScope* own,
+                                    const char* widthMetric, const char* heightMetric) {
+  uint32_t width = 0, height = 0;
+  GetGivenWidthAndHeight(params, width, height);
+  if (width == 0 && widthMetric != nullptr) width = Metric(params, widthMetric);
+  if (height == 0 && heightMetric != nullptr) height = Metric(params, heightMetric);
+  SetSize(own, width, height);
+}
+
+void CVroBox::GetGivenAndNameSize(const CExpressionScope* params, uint32_t& width, uint32_t& height,
+                                  uint32_t& nameWidth, uint32_t& nameHeight,
+                                  bool wrapAtGivenWidth) {
+  GetGivenWidthAndHeight(params, width, height);
+  nameWidth = wrapAtGivenWidth ? (width & 0xFFFF) : 0;
+  nameHeight = 0;
+  GetNameWidthAndHeight(params, nameWidth, nameHeight);
+}
+
 CFStringRef CVroBox::LookupName(const std::string& key) {
   const std::string text = UUtilities::ZStringLookup(key.c_str());
   return CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);

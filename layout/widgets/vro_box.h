@@ -117,6 +117,16 @@ class CVroBox {
   CVroBox* FinishCreate(const CExpressionScope* own, ControlRef control, bool withFont);
   // A metric of the top scope, such as "gButtonWidth", as the view sees it.
   static uint32_t Metric(const CExpressionScope* scope, const char* name);
+  // Publishes the measured size as the box's "width" and "height".
+  static void SetSize(CExpressionScope* own, uint32_t width, uint32_t height);
+  // The given width and height, each taken from its metric where none is given; a null metric
+  // leaves that side as given.
+  static void SetGivenSizeOrMetrics(const CExpressionScope* params, CExpressionScope* own,
+                                    const char* widthMetric, const char* heightMetric);
+  // The given size and the size of the name, unwrapped or wrapped at the given width.
+  static void GetGivenAndNameSize(const CExpressionScope* params, uint32_t& width, uint32_t& height,
+                                  uint32_t& nameWidth, uint32_t& nameHeight,
+                                  bool wrapAtGivenWidth = false);
   void SetLockDisable(bool lockDisable) { fLockDisable = lockDisable; }
 
   bool fCheckBoxAware = false;

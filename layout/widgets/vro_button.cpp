@@ -23,10 +23,8 @@ CVroBox* CVroButton::Make() {
 
 void CVroButton::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
-  uint32_t nameWidth = 0, nameHeight = 0;
-  GetNameWidthAndHeight(params, nameWidth, nameHeight);
+  uint32_t width = 0, height = 0, nameWidth = 0, nameHeight = 0;
+  GetGivenAndNameSize(params, width, height, nameWidth, nameHeight);
 
   if (width == 0) {
     width = std::max(Metric(params, "gButtonWidth"), nameWidth);
@@ -41,8 +39,7 @@ void CVroButton::Calculate(const CExpressionScope* params, CExpressionScope* own
 
   ScopeCopyBool(own, params, "default");
   ScopeCopyBool(own, params, "default_cancel");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetSize(own, width, height);
   if (ScopeBool(params, "label", false))
     own->SetVariable("label_width", static_cast<int32_t>(width));
 }

@@ -65,11 +65,7 @@ CVroBox* CVroTabGroup::Make() {
 
 void CVroTabGroup::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
-  if (height == 0) height = Metric(params, "gTabsHeight");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetGivenSizeOrMetrics(params, own, nullptr, "gTabsHeight");
 }
 
 CVroBox* CVroTabGroup::Create(const CExpressionScope* own, private_token* parent) {

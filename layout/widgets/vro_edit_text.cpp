@@ -95,10 +95,8 @@ CVroBox* CVroEditText::Make() {
 
 void CVroEditText::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
-  uint32_t nameWidth = 0, nameHeight = 0;
-  GetNameWidthAndHeight(params, nameWidth, nameHeight);
+  uint32_t width = 0, height = 0, nameWidth = 0, nameHeight = 0;
+  GetGivenAndNameSize(params, width, height, nameWidth, nameHeight);
   ScopeCopyBool(own, params, "password");
   ScopeCopyBool(own, params, "locked");
   ScopeCopyBool(own, params, "__read_only_mode");
@@ -118,8 +116,7 @@ void CVroEditText::Calculate(const CExpressionScope* params, CExpressionScope* o
 
   if (width == 0) width = nameWidth + (gIsOSX ? 10 : 20);
   if (height == 0) height = Metric(params, "gEditTextHeight");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetSize(own, width, height);
 }
 
 void CVroEditText::MetricsAdjustment() {

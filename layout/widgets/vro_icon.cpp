@@ -29,12 +29,7 @@ CVroIcon::~CVroIcon() {
 void CVroIcon::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
   ScopeCopyInt(own, params, "builtin_icon");
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
-  if (width == 0) width = Metric(params, "gIconWidth");
-  if (height == 0) height = Metric(params, "gIconHeight");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetGivenSizeOrMetrics(params, own, "gIconWidth", "gIconHeight");
 }
 
 CVroBox* CVroIcon::Create(const CExpressionScope* own, private_token* parent) {

@@ -99,8 +99,7 @@ void CVroPopup::Calculate(const CExpressionScope* params, CExpressionScope* own)
     }
   }
   if (height == 0) height = Metric(params, "gPopupHeight");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetSize(own, width, height);
   if (ScopeBool(params, "label", false))
     own->SetVariable("label_width", static_cast<int32_t>(width));
 }
@@ -202,12 +201,7 @@ void CVroButtonPopup::Calculate(const CExpressionScope* params, CExpressionScope
   CVroBox::Calculate(params, own);
   ScopeCopyString(own, params, "items");
   ScopeCopyBool(own, params, "no_check");
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
-  if (width == 0) width = Metric(params, "gButtonPopupWidth");
-  if (height == 0) height = Metric(params, "gButtonPopupHeight");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetGivenSizeOrMetrics(params, own, "gButtonPopupWidth", "gButtonPopupHeight");
 }
 
 CVroBox* CVroButtonPopup::Create(const CExpressionScope* own, private_token* parent) {

@@ -16,16 +16,13 @@ CVroBox* CVroRadioButton::Make() {
 void CVroRadioButton::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
   ScopeCopyInt(own, params, "initial_value");
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
-  uint32_t nameWidth = 0, nameHeight = 0;
-  GetNameWidthAndHeight(params, nameWidth, nameHeight);
+  uint32_t width = 0, height = 0, nameWidth = 0, nameHeight = 0;
+  GetGivenAndNameSize(params, width, height, nameWidth, nameHeight);
   if (width == 0) {
     width = Metric(params, "gRadioButtonWidth") + nameWidth + Metric(params, "gRadioButtonGap");
   }
   if (height == 0) height = Metric(params, "gRadioButtonHeight");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetSize(own, width, height);
 }
 
 CVroBox* CVroRadioButton::Create(const CExpressionScope* own, private_token* parent) {

@@ -18,11 +18,7 @@ CVroBox* CVroSeparator::Make() {
 
 void CVroSeparator::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
-  if (height == 0) height = Metric(params, "gSeparatorHeight");
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetGivenSizeOrMetrics(params, own, nullptr, "gSeparatorHeight");
 }
 
 CVroBox* CVroSeparator::Create(const CExpressionScope* own, private_token* parent) {

@@ -35,19 +35,16 @@ CVroBox* CVroStaticText::Make() {
 void CVroStaticText::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
   ScopeCopyString(own, params, "font_color");
-  uint32_t width = 0, height = 0;
-  GetGivenWidthAndHeight(params, width, height);
   // The given width is the wrap width; without one the name stays on its lines.
-  uint32_t nameWidth = width & 0xFFFF, nameHeight = 0;
-  GetNameWidthAndHeight(params, nameWidth, nameHeight);
+  uint32_t width = 0, height = 0, nameWidth = 0, nameHeight = 0;
+  GetGivenAndNameSize(params, width, height, nameWidth, nameHeight, true);
   if (width == 0) width = nameWidth;
   if (height == 0) {
     const auto minimum = static_cast<int16_t>(Metric(params, "gStaticTextHeight"));
     height = static_cast<uint32_t>(
         std::max<int32_t>(std::max(minimum, static_cast<int16_t>(nameHeight)), 0));
   }
-  own->SetVariable("width", static_cast<int32_t>(width));
-  own->SetVariable("height", static_cast<int32_t>(height));
+  SetSize(own, width, height);
   if (ScopeBool(params, "label", false))
     own->SetVariable("label_width", static_cast<int32_t>(width));
 }

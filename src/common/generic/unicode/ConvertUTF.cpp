@@ -34,9 +34,50 @@ bool IsLow(UTF32 ch) {
   return ch >= kLowSurrogateStart && ch <= kLowSurrogateEnd;
 }
 
+// Writes the two units of a code point above the Basic Multilingual Plane.
+inline void WritePair(UTF32 ch, UTF16* target) {
+  ch -= kHalfBase;
+  target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
+  target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
+}
+
+// Reads the character at source, a pair as one code point, and how many units it took. An
+// unpaired surrogate is false in strict mode and taken as it stands otherwise; a high one that
+// ends the source is always taken.
+inline bool ReadUTF16(const UTF16* source, const UTF16* sourceEnd, ConversionFlags flags, UTF32& ch,
+                      int& units) {
+  ch = *source;
+  units = 1;
+  if (IsHigh(ch)) {
+    if (source + 1 < sourceEnd) {
+      UTF32 next = source[1];
+      if (IsLow(next)) {
+        ch = ((ch - kHighSurrogateStart) << kHalfShift) + (next - kLowSurrogateStart) + kHalfBase;
+        units = 2;
+      } else if (flags == strictConversion) {
+        return false;
+      }
+    }
+  } else if (IsLow(ch) && flags == strictConversion) {
+    return false;
+  }
+  return true;
+}
+
+// The two- and three-byte forms of a code point known to need them.
+inline void EncodeTwo(UTF32 ch, UTF8* target) {
+  target[0] = static_cast<UTF8>(0xC0 | (ch >> 6));
+  target[1] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+}
+inline void EncodeThree(UTF32 ch, UTF8* target) {
+  target[0] = static_cast<UTF8>(0xE0 | (ch >> 12));
+  target[1] = static_cast<UTF8>(0x80 | ((ch >> 6) & 0x3F));
+  target[2] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+}
+
 // Widens the ASCII run at the start of the source; returns the bytes copied. Most text is
 // mostly ASCII, so this is where the time goes.
-std::size_t CopyASCIIToUTF16(const UTF8* source, std::size_t count, UTF16* target) {
+std::size_t CopyASCII(const UTF8* source, std::size_t count, UTF16* target) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -52,7 +93,7 @@ std::size_t CopyASCIIToUTF16(const UTF8* source, std::size_t count, UTF16* targe
 }
 
 // Narrows the ASCII run at the start of the source; returns the units copied.
-std::size_t CopyASCIIToUTF8(const UTF16* source, std::size_t count, UTF8* target) {
+std::size_t CopyASCII(const UTF16* source, std::size_t count, UTF8* target) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -67,6 +108,19 @@ std::size_t CopyASCIIToUTF8(const UTF16* source, std::size_t count, UTF8* target
 #endif
   for (; i < count && source[i] < 0x80; ++i) target[i] = static_cast<UTF8>(source[i]);
   return i;
+}
+
+// Copies the ASCII run at the start of the source as far as there is room; false when there
+// is none.
+template <typename From, typename To>
+inline bool CopyASCIIRun(const From*& source, const From* sourceEnd, To*& target, To* targetEnd) {
+  if (target >= targetEnd) return false;
+  auto sourceLeft = static_cast<std::size_t>(sourceEnd - source);
+  auto targetLeft = static_cast<std::size_t>(targetEnd - target);
+  std::size_t copied = CopyASCII(source, sourceLeft < targetLeft ? sourceLeft : targetLeft, target);
+  source += copied;
+  target += copied;
+  return true;
 }
 
 #if !defined(__SSE2__)
@@ -310,6 +364,23 @@ __attribute__((target("ssse3"))) void NarrowBlocksShuffled(const UTF16*& sourceA
 }
 #endif
 
+// Converts a well-formed character of four bytes; false (nothing moved) for anything else.
+// Needs 4 readable bytes and room for 2 units.
+inline bool WidenFourBytes(const UTF8*& source, UTF16*& target) {
+  const UTF32 lead = source[0];
+  const UTF32 b1 = source[1];
+  const UTF32 b2 = source[2];
+  const UTF32 b3 = source[3];
+  UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+  if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead < 0xF0) | (lead > 0xF4) |
+      (ch < kHalfBase) | (ch > kMaxLegalUTF32))
+    return false;
+  WritePair(ch, target);
+  target += 2;
+  source += 4;
+  return true;
+}
+
 #if defined(__SSE2__)
 // What one step over a block of UTF-8 did.
 enum class BlockStep {
@@ -492,25 +563,6 @@ __attribute__((target("ssse3"))) inline BlockStep WidenBlockShuffled(const UTF8*
   targetAt = target;                                                            \
   return carefulUntil
 
-// Converts a well-formed character of four bytes; false (nothing moved) for anything else.
-// Needs 4 readable bytes and room for 2 units.
-inline bool WidenFourBytes(const UTF8*& source, UTF16*& target) {
-  const UTF32 lead = source[0];
-  const UTF32 b1 = source[1];
-  const UTF32 b2 = source[2];
-  const UTF32 b3 = source[3];
-  UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
-  if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead < 0xF0) | (lead > 0xF4) |
-      (ch < kHalfBase) | (ch > kMaxLegalUTF32))
-    return false;
-  ch -= kHalfBase;
-  target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
-  target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
-  target += 2;
-  source += 4;
-  return true;
-}
-
 const UTF8* WidenBlocks(const UTF8*& sourceAt, const UTF8* sourceEnd, UTF16*& targetAt,
                         UTF16* targetEnd) {
   VELTO_WIDEN_BLOCKS(WidenBlock);
@@ -583,18 +635,7 @@ void WidenRuns(const UTF8*& source, const UTF8* sourceEnd, UTF16*& target, UTF16
         } while (lead - 0xE0 < 0x10);
         continue;
       }
-      const UTF32 b1 = source[1];
-      const UTF32 b2 = source[2];
-      const UTF32 b3 = source[3];
-      UTF32 ch = ((lead & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
-      if ((((b1 | (b2 << 8) | (b3 << 16)) & 0xC0C0C0) != 0x808080) | (lead > 0xF4) |
-          (ch < kHalfBase) | (ch > kMaxLegalUTF32))
-        return;
-      ch -= kHalfBase;
-      target[0] = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
-      target[1] = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
-      target += 2;
-      source += 4;
+      if (!WidenFourBytes(source, target)) return;
       --budget;
     }
   }
@@ -702,16 +743,10 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
 #endif
     if (source >= sourceEnd) break;
     if (*source < 0x80) {
-      if (target >= targetEnd) {
+      if (!CopyASCIIRun(source, sourceEnd, target, targetEnd)) {
         result = targetExhausted;
         break;
       }
-      auto sourceLeft = static_cast<std::size_t>(sourceEnd - source);
-      auto targetLeft = static_cast<std::size_t>(targetEnd - target);
-      std::size_t copied =
-          CopyASCIIToUTF16(source, sourceLeft < targetLeft ? sourceLeft : targetLeft, target);
-      source += copied;
-      target += copied;
       continue;
     }
     // Well-formed two- and three-byte characters with room to spare take the short road; every
@@ -764,9 +799,8 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
         result = targetExhausted;
         break;
       }
-      ch -= kHalfBase;
-      *target++ = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
-      *target++ = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
+      WritePair(ch, target);
+      target += 2;
     }
     source += extra + 1;
   }
@@ -806,8 +840,7 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
         continue;
       }
       if (ch < 0x800) {
-        target[0] = static_cast<UTF8>(0xC0 | (ch >> 6));
-        target[1] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+        EncodeTwo(ch, target);
         target += 2;
         ++source;
         continue;
@@ -822,9 +855,7 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
         backToBlocks = true;  // the block that held the pair is likely done
         break;
       }
-      target[0] = static_cast<UTF8>(0xE0 | (ch >> 12));
-      target[1] = static_cast<UTF8>(0x80 | ((ch >> 6) & 0x3F));
-      target[2] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+      EncodeThree(ch, target);
       target += 3;
       ++source;
     }
@@ -832,49 +863,28 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
     if (source >= sourceEnd) break;
     UTF32 ch = *source;
     if (ch < 0x80) {
-      if (target >= targetEnd) {
+      if (!CopyASCIIRun(source, sourceEnd, target, targetEnd)) {
         result = targetExhausted;
         break;
       }
-      auto sourceLeft = static_cast<std::size_t>(sourceEnd - source);
-      auto targetLeft = static_cast<std::size_t>(targetEnd - target);
-      std::size_t copied =
-          CopyASCIIToUTF8(source, sourceLeft < targetLeft ? sourceLeft : targetLeft, target);
-      source += copied;
-      target += copied;
       continue;
     }
     // Characters of the Basic Multilingual Plane with room to spare take the short road.
     const std::ptrdiff_t room = targetEnd - target;
     if (ch < 0x800 && room >= 2) {
-      target[0] = static_cast<UTF8>(0xC0 | (ch >> 6));
-      target[1] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+      EncodeTwo(ch, target);
       target += 2;
       ++source;
       continue;
     }
     if (!IsSurrogate(ch) && room >= 3) {
-      target[0] = static_cast<UTF8>(0xE0 | (ch >> 12));
-      target[1] = static_cast<UTF8>(0x80 | ((ch >> 6) & 0x3F));
-      target[2] = static_cast<UTF8>(0x80 | (ch & 0x3F));
+      EncodeThree(ch, target);
       target += 3;
       ++source;
       continue;
     }
     int units = 1;
-    if (IsHigh(ch)) {
-      // A high surrogate that ends the source is written on its own.
-      if (source + 1 < sourceEnd) {
-        UTF32 next = source[1];
-        if (IsLow(next)) {
-          ch = ((ch - kHighSurrogateStart) << kHalfShift) + (next - kLowSurrogateStart) + kHalfBase;
-          units = 2;
-        } else if (flags == strictConversion) {
-          result = sourceIllegal;
-          break;
-        }
-      }
-    } else if (IsLow(ch) && flags == strictConversion) {
+    if (!ReadUTF16(source, sourceEnd, flags, ch, units)) {
       result = sourceIllegal;
       break;
     }
@@ -921,9 +931,8 @@ ConversionResult ConvertUTF32toUTF16(const UTF32** sourceStart, const UTF32* sou
         result = targetExhausted;
         break;
       }
-      ch -= kHalfBase;
-      *target++ = static_cast<UTF16>((ch >> kHalfShift) + kHighSurrogateStart);
-      *target++ = static_cast<UTF16>((ch & kHalfMask) + kLowSurrogateStart);
+      WritePair(ch, target);
+      target += 2;
     }
     ++source;
   }
@@ -940,18 +949,7 @@ ConversionResult ConvertUTF16toUTF32(const UTF16** sourceStart, const UTF16* sou
   while (source < sourceEnd) {
     UTF32 ch = *source;
     int units = 1;
-    if (IsHigh(ch)) {
-      if (source + 1 < sourceEnd) {
-        UTF32 next = source[1];
-        if (IsLow(next)) {
-          ch = ((ch - kHighSurrogateStart) << kHalfShift) + (next - kLowSurrogateStart) + kHalfBase;
-          units = 2;
-        } else if (flags == strictConversion) {
-          result = sourceIllegal;
-          break;
-        }
-      }
-    } else if (IsLow(ch) && flags == strictConversion) {
+    if (!ReadUTF16(source, sourceEnd, flags, ch, units)) {
       result = sourceIllegal;
       break;
     }
