@@ -669,6 +669,14 @@ void EncodeSequence(UTF32 ch, int bytes, UTF8* target) {
   target[0] = static_cast<UTF8>(ch | firstByteMark[bytes]);
 }
 
+// Writes the form of ch that is bytes long where there is room for it; false where there is none.
+inline bool PutSequence(UTF32 ch, int bytes, UTF8*& target, const UTF8* targetEnd) {
+  if (targetEnd - target < bytes) return false;
+  EncodeSequence(ch, bytes, target);
+  target += bytes;
+  return true;
+}
+
 }  // namespace
 
 const char trailingBytesForUTF8[256] = {
@@ -889,12 +897,10 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
       break;
     }
     int bytes = UTF8BytesFor(ch);
-    if (targetEnd - target < bytes) {
+    if (!PutSequence(ch, bytes, target, targetEnd)) {
       result = targetExhausted;
       break;
     }
-    EncodeSequence(ch, bytes, target);
-    target += bytes;
     source += units;
   }
   *sourceStart = source;
@@ -983,12 +989,10 @@ ConversionResult ConvertUTF32toUTF8(const UTF32** sourceStart, const UTF32* sour
       ch = kReplacementCharacter;
       bytes = 3;
     }
-    if (targetEnd - target < bytes) {
+    if (!PutSequence(ch, bytes, target, targetEnd)) {
       result = targetExhausted;
       break;
     }
-    EncodeSequence(ch, bytes, target);
-    target += bytes;
     ++source;
   }
   *sourceStart = source;
