@@ -38,37 +38,33 @@ class TCarbonEvent {
   OSStatus GetParameterType(EventParamName inName, EventParamType* outType);
   OSStatus GetParameterSize(EventParamName inName, UInt32* outSize);
 
-  OSStatus SetParameter(EventParamName inName, unsigned char inValue);
-  OSStatus GetParameter(EventParamName inName, unsigned char* outValue);
   OSStatus SetParameter(EventParamName inName, bool inValue);
   OSStatus GetParameter(EventParamName inName, bool* outValue);
-  OSStatus SetParameter(EventParamName inName, Point inValue);
-  OSStatus GetParameter(EventParamName inName, Point* outValue);
-  OSStatus SetParameter(EventParamName inName, const CGPoint& inValue);
-  OSStatus GetParameter(EventParamName inName, CGPoint* outValue);
-  OSStatus SetParameter(EventParamName inName, const Rect& inValue);
-  OSStatus GetParameter(EventParamName inName, Rect* outValue);
-  OSStatus SetParameter(EventParamName inName, const CGRect& inValue);
-  OSStatus GetParameter(EventParamName inName, CGRect* outValue);
-  OSStatus SetParameter(EventParamName inName, const CGSize& inValue);
-  OSStatus GetParameter(EventParamName inName, CGSize* outValue);
-  OSStatus SetParameter(EventParamName inName, RgnHandle inValue);
-  OSStatus GetParameter(EventParamName inName, RgnHandle* outValue);
-  OSStatus SetParameter(EventParamName inName, WindowRef inValue);
-  OSStatus GetParameter(EventParamName inName, WindowRef* outValue);
-  OSStatus SetParameter(EventParamName inName, ControlRef inValue);
-  OSStatus GetParameter(EventParamName inName, ControlRef* outValue);
-  OSStatus SetParameter(EventParamName inName, MenuRef inValue);
-  OSStatus GetParameter(EventParamName inName, MenuRef* outValue);
-  OSStatus SetParameter(EventParamName inName, DragRef inValue);
-  OSStatus GetParameter(EventParamName inName, DragRef* outValue);
-  OSStatus SetParameter(EventParamName inName, UInt32 inValue);
-  OSStatus GetParameter(EventParamName inName, UInt32* outValue);
-  OSStatus SetParameter(EventParamName inName, const HICommand& inValue);
-  OSStatus GetParameter(EventParamName inName, HICommand* outValue);
-  // A 16-bit parameter is always a control part code.
-  OSStatus SetParameter(EventParamName inName, const short& inValue);
-  OSStatus GetParameter(EventParamName inName, short* outValue);
+
+  // The rest store the value's bytes as they are. Each row is the type read back, the type passed
+  // in and the parameter type it is stored under; a 16-bit parameter is always a control part code.
+#define VELTO_CARBON_EVENT_PARAMETER(Value, In, Code)             \
+  OSStatus SetParameter(EventParamName inName, In inValue) {      \
+    return SetTyped(inName, Code, inValue);                       \
+  }                                                               \
+  OSStatus GetParameter(EventParamName inName, Value* outValue) { \
+    return GetTyped(inName, Code, outValue);                      \
+  }
+  VELTO_CARBON_EVENT_PARAMETER(unsigned char, unsigned char, typeBoolean)
+  VELTO_CARBON_EVENT_PARAMETER(Point, Point, typeQDPoint)
+  VELTO_CARBON_EVENT_PARAMETER(CGPoint, const CGPoint&, typeHIPoint)
+  VELTO_CARBON_EVENT_PARAMETER(Rect, const Rect&, typeQDRectangle)
+  VELTO_CARBON_EVENT_PARAMETER(CGRect, const CGRect&, typeHIRect)
+  VELTO_CARBON_EVENT_PARAMETER(CGSize, const CGSize&, typeHISize)
+  VELTO_CARBON_EVENT_PARAMETER(RgnHandle, RgnHandle, typeQDRgnHandle)
+  VELTO_CARBON_EVENT_PARAMETER(WindowRef, WindowRef, typeWindowRef)
+  VELTO_CARBON_EVENT_PARAMETER(ControlRef, ControlRef, typeControlRef)
+  VELTO_CARBON_EVENT_PARAMETER(MenuRef, MenuRef, typeMenuRef)
+  VELTO_CARBON_EVENT_PARAMETER(DragRef, DragRef, typeDragRef)
+  VELTO_CARBON_EVENT_PARAMETER(UInt32, UInt32, typeUInt32)
+  VELTO_CARBON_EVENT_PARAMETER(HICommand, const HICommand&, typeHICommand)
+  VELTO_CARBON_EVENT_PARAMETER(short, const short&, typeControlPartCode)
+#undef VELTO_CARBON_EVENT_PARAMETER
 
  private:
   template <typename T>

@@ -41,6 +41,13 @@ class CMarkupSTL {
     int iElemChild;
     int iElemNext;
     bool IsEmptyElement() const { return nStartR == nEndL + 1; }
+    // Moves the whole element, both tags, by nShift characters.
+    void Shift(int nShift) {
+      nStartL += nShift;
+      nStartR += nShift;
+      nEndL += nShift;
+      nEndR += nShift;
+    }
   };
 
   // Records in segments of 65536 so that growth never moves more than one segment.
@@ -191,6 +198,7 @@ class CMarkupSTL {
   bool x_AllocPosArray(int nNewSize);
   bool x_ReadFile(std::FILE* fp);
   int x_FindElem(int iPosParent, int iPos, const char* szPath) const;
+  void x_SetElemPos(int iPos);
   bool x_FindAttrib(TokenPos& token, const char* szName, bool bSkipTagName,
                     int* pnNameStart = nullptr) const;
   bool x_AttribScope(int iPos, int* pnStart, int* pnLimit) const;
@@ -207,6 +215,8 @@ class CMarkupSTL {
   void x_LinkElem(int iPosParent, int iPosBefore, int iPos);
   void x_MarkRemoved(int iPos);
   int x_OpenEmptyParent(int iPosParent, const std::string& strContent);
+  int x_InsertElemText(int iPosParent, const std::string& strText, int& nOffset, bool& bAdjusted);
+  void x_SetAddedPos(int iPos, bool bAddChild);
   static std::string x_TextToDoc(const char* szText, bool bAttrib = false);
   static bool x_CreateNode(std::string& strNode, int nType, const char* szText, bool bLineBreak);
   static bool x_IsValidName(const char* szName);

@@ -55,10 +55,7 @@ void CMarkupSTL::x_ShiftDescendants(int iPos, int nShift) {
   int i = m_aPos[iPos].iElemChild;
   while (i) {
     ElemPos& elem = m_aPos[i];
-    elem.nStartL += nShift;
-    elem.nStartR += nShift;
-    elem.nEndL += nShift;
-    elem.nEndR += nShift;
+    elem.Shift(nShift);
     if (elem.iElemChild) {
       i = elem.iElemChild;
       continue;
@@ -78,11 +75,7 @@ void CMarkupSTL::x_Adjust(int iPos, int nShift, bool bAfterPos) {
   int i = iPos;
   while (i) {
     for (int iNext = m_aPos[i].iElemNext; iNext; iNext = m_aPos[iNext].iElemNext) {
-      ElemPos& elem = m_aPos[iNext];
-      elem.nStartL += nShift;
-      elem.nStartR += nShift;
-      elem.nEndL += nShift;
-      elem.nEndR += nShift;
+      m_aPos[iNext].Shift(nShift);
       x_ShiftDescendants(iNext, nShift);
     }
     i = m_aPos[i].iElemParent;
@@ -102,11 +95,7 @@ void CMarkupSTL::x_AdjustForNode(int iPosParent, int iPos, int nShift) {
   }
   const int iFirst = m_aPos[iPosParent].iElemChild;
   if (iFirst) {
-    ElemPos& elem = m_aPos[iFirst];
-    elem.nStartL += nShift;
-    elem.nStartR += nShift;
-    elem.nEndL += nShift;
-    elem.nEndR += nShift;
+    m_aPos[iFirst].Shift(nShift);
     x_Adjust(iFirst, nShift, false);
   } else if (iPosParent) {
     m_aPos[iPosParent].nEndL += nShift;
@@ -299,6 +288,33 @@ bool CMarkupSTL::x_CreateNode(std::string& strNode, int nType, const char* szTex
   }
 }
 
+// An element's text goes in at nOffset, unless the parent has no content yet: an empty
+// element is opened around it, and one written as a start and end tag with nothing between gets
+// it on a line of its own. Returns where the element starts; bAdjusted tells whether the
+// positions after it have already been shifted.
+int CMarkupSTL::x_InsertElemText(int iPosParent, const std::string& strText, int& nOffset,
+                                 bool& bAdjusted) {
+  if (iPosParent && m_aPos[iPosParent].IsEmptyElement()) {
+    bAdjusted = true;
+    return x_OpenEmptyParent(iPosParent, "\r\n" + strText) + 2;
+  }
+  if (iPosParent && m_aPos[iPosParent].nEndL == m_aPos[iPosParent].nStartR + 1) {
+    nOffset = m_aPos[iPosParent].nStartR + 1;
+    x_DocChange(nOffset, 0, "\r\n" + strText);
+    return nOffset + 2;
+  }
+  x_DocChange(nOffset, 0, strText);
+  return nOffset;
+}
+
+// A new element becomes the current child when it was added as one, else the current element.
+void CMarkupSTL::x_SetAddedPos(int iPos, bool bAddChild) {
+  if (bAddChild)
+    m_iPosChild = iPos;
+  else
+    x_SetElemPos(iPos);
+}
+
 bool CMarkupSTL::x_AddElem(const char* szName, const char* szData, bool bInsert, bool bAddChild) {
   if (!x_IsValidName(szName)) return false;
   int iPosParent, iPosRel;
@@ -326,19 +342,8 @@ bool CMarkupSTL::x_AddElem(const char* szName, const char* szData, bool bInsert,
   x_LocateNew(iPosParent, iPosRel, nOffset, bInsert ? kInsertBefore : 0, bAtNode);
   const int iPos = x_GetFreePos();
   const int nElemLen = static_cast<int>(strElem.size());
-  int nStart;
   bool bAdjusted = false;
-  if (iPosParent && m_aPos[iPosParent].IsEmptyElement()) {
-    nStart = x_OpenEmptyParent(iPosParent, "\r\n" + strElem) + 2;
-    bAdjusted = true;
-  } else if (iPosParent && m_aPos[iPosParent].nEndL == m_aPos[iPosParent].nStartR + 1) {
-    nOffset = m_aPos[iPosParent].nStartR + 1;
-    x_DocChange(nOffset, 0, "\r\n" + strElem);
-    nStart = nOffset + 2;
-  } else {
-    x_DocChange(nOffset, 0, strElem);
-    nStart = nOffset;
-  }
+  const int nStart = x_InsertElemText(iPosParent, strElem, nOffset, bAdjusted);
   ElemPos& elem = m_aPos[iPos];
   const int nNameLen = static_cast<int>(strName.size());
   elem.nStartL = nStart;
@@ -354,15 +359,7 @@ bool CMarkupSTL::x_AddElem(const char* szName, const char* szData, bool bInsert,
   x_LinkElem(iPosParent, iPosRel, iPos);
   if (!bAdjusted) x_Adjust(iPos, nElemLen + (nStart - nOffset), true);
 
-  if (bAddChild) {
-    m_iPosChild = iPos;
-  } else {
-    m_iPos = iPos;
-    m_iPosChild = 0;
-    m_nNodeType = MNT_ELEMENT;
-    m_nNodeOffset = 0;
-    m_nNodeLength = 0;
-  }
+  x_SetAddedPos(iPos, bAddChild);
   return true;
 }
 
@@ -397,19 +394,8 @@ bool CMarkupSTL::x_AddSubDoc(const char* szSubDoc, bool bInsert, bool bAddChild)
   const int iBase = m_iPosFree - 1;
   m_iPosFree += nRecords;
 
-  int nStart;
   bool bAdjusted = false;
-  if (m_aPos[iPosParent].IsEmptyElement()) {
-    nStart = x_OpenEmptyParent(iPosParent, "\r\n" + strFrag) + 2;
-    bAdjusted = true;
-  } else if (m_aPos[iPosParent].nEndL == m_aPos[iPosParent].nStartR + 1) {
-    nOffset = m_aPos[iPosParent].nStartR + 1;
-    x_DocChange(nOffset, 0, "\r\n" + strFrag);
-    nStart = nOffset + 2;
-  } else {
-    x_DocChange(nOffset, 0, strFrag);
-    nStart = nOffset;
-  }
+  const int nStart = x_InsertElemText(iPosParent, strFrag, nOffset, bAdjusted);
   const int nDelta = nStart - subRoot.nStartL;
   auto remap = [iBase](int i) { return i ? iBase + i : 0; };
   for (int i = 1; i <= nRecords; ++i) {
@@ -429,15 +415,7 @@ bool CMarkupSTL::x_AddSubDoc(const char* szSubDoc, bool bInsert, bool bAddChild)
   m_aPos[iPos].iElemChild = iChild;
   if (!bAdjusted) x_Adjust(iPos, static_cast<int>(strFrag.size()) + (nStart - nOffset), true);
 
-  if (bAddChild) {
-    m_iPosChild = iPos;
-  } else {
-    m_iPos = iPos;
-    m_iPosChild = 0;
-    m_nNodeType = MNT_ELEMENT;
-    m_nNodeOffset = 0;
-    m_nNodeLength = 0;
-  }
+  x_SetAddedPos(iPos, bAddChild);
   return true;
 }
 
@@ -475,11 +453,7 @@ bool CMarkupSTL::x_AddNode(int nType, const char* szText, bool bInsert) {
     elem.nEndR = elem.nStartR;
     x_LinkElem(iPosParent, iPosBefore, iPos);
     if (!bAdjusted) x_Adjust(iPos, nShift, true);
-    m_iPos = iPos;
-    m_iPosChild = 0;
-    m_nNodeType = MNT_ELEMENT;
-    m_nNodeOffset = 0;
-    m_nNodeLength = 0;
+    x_SetElemPos(iPos);
     return true;
   }
   if (!bAdjusted) x_AdjustForNode(iPosParent, iPosBefore, nShift);

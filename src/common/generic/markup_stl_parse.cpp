@@ -533,6 +533,15 @@ void CMarkupSTL::ResetPositions() {
   m_nNodeLength = 0;
 }
 
+// The element becomes the current position, with no child and no node chosen inside its parent.
+void CMarkupSTL::x_SetElemPos(int iPos) {
+  m_iPos = iPos;
+  m_iPosChild = 0;
+  m_nNodeType = MNT_ELEMENT;
+  m_nNodeOffset = 0;
+  m_nNodeLength = 0;
+}
+
 int CMarkupSTL::x_FindElem(int iPosParent, int iPos, const char* szPath) const {
   int iCand;
   if (szPath && szPath[0] == '/') {
@@ -569,11 +578,7 @@ bool CMarkupSTL::FindElem(const char* szPath) {
   const int iPos = x_FindElem(m_iPosParent, m_iPos, szPath);
   if (!iPos) return false;
   m_iPosParent = m_aPos[iPos].iElemParent;
-  m_iPos = iPos;
-  m_iPosChild = 0;
-  m_nNodeType = MNT_ELEMENT;
-  m_nNodeOffset = 0;
-  m_nNodeLength = 0;
+  x_SetElemPos(iPos);
   return true;
 }
 
@@ -634,11 +639,7 @@ int CMarkupSTL::FindNode(int nType) {
     if (nFound == MNT_ELEMENT) {
       if (!iNext) return 0;
       if (!nType || (nType & MNT_ELEMENT)) {
-        m_iPos = iNext;
-        m_iPosChild = 0;
-        m_nNodeType = MNT_ELEMENT;
-        m_nNodeOffset = 0;
-        m_nNodeLength = 0;
+        x_SetElemPos(iNext);
         return MNT_ELEMENT;
       }
       iPassed = iNext;
