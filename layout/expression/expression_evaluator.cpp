@@ -2,6 +2,7 @@
 // the construct's value as it reads it, and either advances the cursor and answers true or
 // leaves it alone and answers false; callers try alternatives on copies of their cursor.
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -103,6 +104,53 @@ int32_t SaturatingAtol(char const* text) {
   return static_cast<int32_t>(value);
 }
 
+// An operator token of a fixed text, with the unit the observer is told for it.
+struct OperatorText {
+  char const* text;
+  VroExpressionUnitType unit;
+};
+
+template <std::size_t N>
+bool MatchOperatorText(CExpressionScope& scope, char const** cursor, const OperatorText (&ops)[N],
+                       char* op) {
+  for (OperatorText const& entry : ops) {
+    char const* p = *cursor;
+    if (scope.MatchString(&p, entry.text)) {
+      *op = entry.text[0];
+      scope.CallObserverForUnit(entry.unit, *cursor, p);
+      *cursor = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+// One level of binary operators: `left (operator right)*` folded from the left, or at most one
+// operator where the level does not chain. An operator whose right operand does not follow is
+// left unread for the caller. Both operands are always read (there is no short circuit), so a
+// right operand's side effects and errors happen whatever the left one is.
+template <typename Op, bool kChains, typename Left, typename MatchOp, typename Right,
+          typename Combine>
+bool ReadOperatorLevel(CExpressionScope& scope, char const** cursor, int32_t* value,
+                       VroExpressionUnitType unit, Left left, MatchOp matchOp, Right right,
+                       Combine combine) {
+  char const* p = *cursor;
+  int32_t v;
+  if (!left(&p, &v)) return false;
+  do {
+    char const* q = p;
+    Op op{};
+    int32_t r;
+    if (!matchOp(&q, &op) || !right(&q, &r)) break;
+    v = combine(op, v, r);
+    p = q;
+  } while (kChains);
+  *value = v;
+  scope.CallObserverForUnit(unit, *cursor, p);
+  *cursor = p;
+  return true;
+}
+
 }  // namespace
 
 void CExpressionScope::CallObserverForUnit(VroExpressionUnitType unit, char const* begin,
@@ -182,37 +230,14 @@ bool CExpressionScope::IsUnaryOperator(char const** cursor, UnaryOp* op) {
 }
 
 bool CExpressionScope::IsMulOperator(char const** cursor, char* op) {
-  static constexpr struct {
-    char const* text;
-    VroExpressionUnitType unit;
-  } kOps[] = {{"*", kVroUnitMultiply}, {"/", kVroUnitDivide}, {"%", kVroUnitRemainder}};
-  for (auto const& entry : kOps) {
-    char const* p = *cursor;
-    if (MatchString(&p, entry.text)) {
-      *op = entry.text[0];
-      CallObserverForUnit(entry.unit, *cursor, p);
-      *cursor = p;
-      return true;
-    }
-  }
-  return false;
+  static constexpr OperatorText kOps[] = {
+      {"*", kVroUnitMultiply}, {"/", kVroUnitDivide}, {"%", kVroUnitRemainder}};
+  return MatchOperatorText(*this, cursor, kOps, op);
 }
 
 bool CExpressionScope::IsAddOperator(char const** cursor, char* op) {
-  static constexpr struct {
-    char const* text;
-    VroExpressionUnitType unit;
-  } kOps[] = {{"+", kVroUnitPlus}, {"-", kVroUnitMinus}};
-  for (auto const& entry : kOps) {
-    char const* p = *cursor;
-    if (MatchString(&p, entry.text)) {
-      *op = entry.text[0];
-      CallObserverForUnit(entry.unit, *cursor, p);
-      *cursor = p;
-      return true;
-    }
-  }
-  return false;
+  static constexpr OperatorText kOps[] = {{"+", kVroUnitPlus}, {"-", kVroUnitMinus}};
+  return MatchOperatorText(*this, cursor, kOps, op);
 }
 
 bool CExpressionScope::IsRelationOperator(char const** cursor, RelationOp* op) {
@@ -311,111 +336,61 @@ bool CExpressionScope::ReadFactor(char const** cursor, int32_t* value) {
 }
 
 bool CExpressionScope::IsTerm(char const** cursor, int32_t* value) {
-  char const* p = *cursor;
-  int32_t v;
-  if (!IsFactor(&p, &v)) return false;
-  for (;;) {
-    char const* q = p;
-    char op;
-    int32_t right;
-    if (!IsMulOperator(&q, &op) || !IsFactor(&q, &right)) break;
-    v = ApplyArithmetic(op, v, right);
-    p = q;
-  }
-  *value = v;
-  CallObserverForUnit(kVroUnitTerm, *cursor, p);
-  *cursor = p;
-  return true;
+  auto factor = [this](char const** c, int32_t* v) { return IsFactor(c, v); };
+  auto mulOperator = [this](char const** c, char* op) { return IsMulOperator(c, op); };
+  return ReadOperatorLevel<char, true>(*this, cursor, value, kVroUnitTerm, factor, mulOperator,
+                                       factor, ApplyArithmetic);
 }
 
 bool CExpressionScope::IsSimpleExpression(char const** cursor, int32_t* value) {
-  char const* p = *cursor;
-  int32_t v;
-  if (!IsTerm(&p, &v)) return false;
-  for (;;) {
-    char const* q = p;
-    char op;
-    int32_t right;
-    if (!IsAddOperator(&q, &op) || !IsTerm(&q, &right)) break;
-    v = ApplyArithmetic(op, v, right);
-    p = q;
-  }
-  *value = v;
-  CallObserverForUnit(kVroUnitSimpleExpression, *cursor, p);
-  *cursor = p;
-  return true;
+  auto term = [this](char const** c, int32_t* v) { return IsTerm(c, v); };
+  auto addOperator = [this](char const** c, char* op) { return IsAddOperator(c, op); };
+  return ReadOperatorLevel<char, true>(*this, cursor, value, kVroUnitSimpleExpression, term,
+                                       addOperator, term, ApplyArithmetic);
 }
 
 bool CExpressionScope::IsEquality(char const** cursor, int32_t* value) {
-  char const* p = *cursor;
-  int32_t v;
-  if (!IsSimpleExpression(&p, &v)) return false;
-  char const* q = p;
-  RelationOp op;
-  if (IsEqualityOperator(&q, &op)) {
+  auto simple = [this](char const** c, int32_t* v) { return IsSimpleExpression(c, v); };
+  auto equalityOperator = [this](char const** c, RelationOp* op) {
+    return IsEqualityOperator(c, op);
+  };
+  // The right operand is a whole boolean expression, so it nests.
+  auto nested = [this](char const** c, int32_t* v) {
     CNestingGuard guard;
-    int32_t right;
-    if (IsBooleanExpression(&q, &right)) {
-      v = ApplyRelation(op, v, right);
-      p = q;
-    }
-  }
-  *value = v;
-  CallObserverForUnit(kVroUnitEquality, *cursor, p);
-  *cursor = p;
-  return true;
+    return IsBooleanExpression(c, v);
+  };
+  return ReadOperatorLevel<RelationOp, false>(*this, cursor, value, kVroUnitEquality, simple,
+                                              equalityOperator, nested, ApplyRelation);
 }
 
 bool CExpressionScope::IsRelation(char const** cursor, int32_t* value) {
-  char const* p = *cursor;
-  int32_t v;
-  if (!IsEquality(&p, &v)) return false;
-  char const* q = p;
-  RelationOp op;
-  int32_t right;
-  if (IsRelationOperator(&q, &op) && IsEquality(&q, &right)) {
-    v = ApplyRelation(op, v, right);
-    p = q;
-  }
-  *value = v;
-  CallObserverForUnit(kVroUnitRelation, *cursor, p);
-  *cursor = p;
-  return true;
+  auto equality = [this](char const** c, int32_t* v) { return IsEquality(c, v); };
+  auto relationOperator = [this](char const** c, RelationOp* op) {
+    return IsRelationOperator(c, op);
+  };
+  return ReadOperatorLevel<RelationOp, false>(*this, cursor, value, kVroUnitRelation, equality,
+                                              relationOperator, equality, ApplyRelation);
 }
 
 bool CExpressionScope::IsConjunction(char const** cursor, int32_t* value) {
-  char const* p = *cursor;
-  int32_t v;
-  if (!IsRelation(&p, &v)) return false;
-  for (;;) {
-    char const* q = p;
-    int32_t right;
-    if (!MatchString(&q, "&&") || !IsRelation(&q, &right)) break;
-    v = Undefined(v, right) ? 0 : (v != 0 && right != 0);
-    p = q;
-  }
-  *value = v;
-  CallObserverForUnit(kVroUnitConjunction, *cursor, p);
-  *cursor = p;
-  return true;
+  auto relation = [this](char const** c, int32_t* v) { return IsRelation(c, v); };
+  auto andOperator = [this](char const** c, char*) { return MatchString(c, "&&"); };
+  auto logicalAnd = [](char, int32_t a, int32_t b) -> int32_t {
+    return Undefined(a, b) ? 0 : (a != 0 && b != 0);
+  };
+  return ReadOperatorLevel<char, true>(*this, cursor, value, kVroUnitConjunction, relation,
+                                       andOperator, relation, logicalAnd);
 }
 
 bool CExpressionScope::IsBooleanExpression(char const** cursor, int32_t* value) {
   CParseMemo memo;
-  char const* p = *cursor;
-  int32_t v;
-  if (!IsConjunction(&p, &v)) return false;
-  for (;;) {
-    char const* q = p;
-    int32_t right;
-    if (!MatchString(&q, "||") || !IsConjunction(&q, &right)) break;
-    v = Undefined(v, right) ? 0 : (v != 0 || right != 0);
-    p = q;
-  }
-  *value = v;
-  CallObserverForUnit(kVroUnitBooleanExpression, *cursor, p);
-  *cursor = p;
-  return true;
+  auto conjunction = [this](char const** c, int32_t* v) { return IsConjunction(c, v); };
+  auto orOperator = [this](char const** c, char*) { return MatchString(c, "||"); };
+  auto logicalOr = [](char, int32_t a, int32_t b) -> int32_t {
+    return Undefined(a, b) ? 0 : (a != 0 || b != 0);
+  };
+  return ReadOperatorLevel<char, true>(*this, cursor, value, kVroUnitBooleanExpression, conjunction,
+                                       orOperator, conjunction, logicalOr);
 }
 
 // ---- intrinsics ----

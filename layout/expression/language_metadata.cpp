@@ -58,6 +58,11 @@ CVroFunctionProperty MakeFunction(const char* name, Vro::DataType result, bool p
   return CVroFunctionProperty(name, result, "", procedure, list);
 }
 
+// A number from two numbers or more.
+CVroFunctionProperty MakeFunctionOfNumbers(const char* name) {
+  return MakeFunction(name, kNumber, false, {kRequiredNumber, kRequiredNumber, kMoreNumbers});
+}
+
 struct ParameterName {
   const char* name;
   const char* enumName;
@@ -70,41 +75,49 @@ CVroVariablePropertyList MakeParameterList(const ParameterName (&names)[N]) {
   return CVroVariablePropertyList(items.data(), static_cast<int>(items.size()));
 }
 
+constexpr NamedValue kVerticalValues[] = {{"align_fill", 1},
+                                          {"align_center", 2},
+                                          {"align_proportional", 3},
+                                          {"align_top", 4},
+                                          {"align_bottom", 5}};
+constexpr NamedValue kPlacementValues[] = {
+    {"place_column", 0}, {"place_row", 1}, {"place_offscreen", 2}};
+constexpr NamedValue kHorizontalValues[] = {{"align_fill", 1},
+                                            {"align_center", 2},
+                                            {"align_proportional", 3},
+                                            {"align_left", 4},
+                                            {"align_right", 5}};
+constexpr NamedValue kFrameValues[] = {
+    {"frame_none", 0}, {"frame_bevel", 1}, {"frame_rectangle", 2}};
+constexpr NamedValue kBoolValues[] = {{"true", 1}, {"false", 0}};
+
+// One list per table, built on first use.
+template <const auto& kValues>
+const CVroVariablePropertyList& Enumeration() {
+  static const CVroVariablePropertyList list = MakeEnumeration(kValues);
+  return list;
+}
+
 }  // namespace
 
 const CVroVariablePropertyList& CExpressionScope::GetEnumValueListForVertical() {
-  static const CVroVariablePropertyList list = MakeEnumeration({{"align_fill", 1},
-                                                                {"align_center", 2},
-                                                                {"align_proportional", 3},
-                                                                {"align_top", 4},
-                                                                {"align_bottom", 5}});
-  return list;
+  return Enumeration<kVerticalValues>();
 }
 
 const CVroVariablePropertyList& CExpressionScope::GetEnumValueListForPlacement() {
-  static const CVroVariablePropertyList list =
-      MakeEnumeration({{"place_column", 0}, {"place_row", 1}, {"place_offscreen", 2}});
-  return list;
+  return Enumeration<kPlacementValues>();
 }
 
 const CVroVariablePropertyList& CExpressionScope::GetEnumValueListForHorizontal() {
-  static const CVroVariablePropertyList list = MakeEnumeration({{"align_fill", 1},
-                                                                {"align_center", 2},
-                                                                {"align_proportional", 3},
-                                                                {"align_left", 4},
-                                                                {"align_right", 5}});
-  return list;
+  return Enumeration<kHorizontalValues>();
 }
 
 const CVroVariablePropertyList& CExpressionScope::GetEnumValueListForFrame() {
-  static const CVroVariablePropertyList list =
-      MakeEnumeration({{"frame_none", 0}, {"frame_bevel", 1}, {"frame_rectangle", 2}});
-  return list;
+  return Enumeration<kFrameValues>();
 }
 
 const CVroVariablePropertyList& CExpressionScope::GetEnumValueListForBool() {
-  static const CVroVariablePropertyList list = MakeEnumeration({{"true", 1}, {"false", 0}});
-  return list;
+  return Enumeration<kBoolValues>();
 }
 
 const CVroVariablePropertyList& CExpressionScope::GetEnumValueList(char const* name) {
@@ -141,23 +154,17 @@ const CVroFunctionProperty& CExpressionScope::GetFunctionPropertyForDim() {
 }
 
 const CVroFunctionProperty& CExpressionScope::GetFunctionPropertyForIn() {
-  static const CVroFunctionProperty function =
-      MakeFunction(Vro::kFunctionInString, Vro::kLongDataType, false,
-                   {kRequiredNumber, kRequiredNumber, kMoreNumbers});
+  static const CVroFunctionProperty function = MakeFunctionOfNumbers(Vro::kFunctionInString);
   return function;
 }
 
 const CVroFunctionProperty& CExpressionScope::GetFunctionPropertyForMax() {
-  static const CVroFunctionProperty function =
-      MakeFunction(Vro::kFunctionMaxString, Vro::kLongDataType, false,
-                   {kRequiredNumber, kRequiredNumber, kMoreNumbers});
+  static const CVroFunctionProperty function = MakeFunctionOfNumbers(Vro::kFunctionMaxString);
   return function;
 }
 
 const CVroFunctionProperty& CExpressionScope::GetFunctionPropertyForMin() {
-  static const CVroFunctionProperty function =
-      MakeFunction(Vro::kFunctionMinString, Vro::kLongDataType, false,
-                   {kRequiredNumber, kRequiredNumber, kMoreNumbers});
+  static const CVroFunctionProperty function = MakeFunctionOfNumbers(Vro::kFunctionMinString);
   return function;
 }
 
