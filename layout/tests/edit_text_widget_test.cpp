@@ -40,12 +40,6 @@ class EditTextTest : public DialogTest {
     return BuildIn(body);
   }
 
-  static void SetString(_opaque_tolv_ref* h, uint16_t id, const char* value) {
-    CDescriptor data;
-    if (value != nullptr) data.set(kSetValueKey, value);
-    EXPECT_TRUE(CTolvDialog::SetWidgetValue(h, id, data));
-  }
-
   // The text a field reports; "<null>" for the key with no text, "<none>" without the key.
   static std::string StringOf(_opaque_tolv_ref* h, uint16_t id, bool honourCheckBox = false) {
     CDescriptor data;

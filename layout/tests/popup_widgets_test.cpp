@@ -28,21 +28,6 @@ class PopupTest : public DialogTest {
     return h;
   }
 
-  static void SetString(_opaque_tolv_ref* h, uint16_t id, const char* value) {
-    CDescriptor data;
-    if (value != nullptr) data.set(kSetValueKey, value);
-    EXPECT_TRUE(CTolvDialog::SetWidgetValue(h, id, data));
-  }
-
-  static std::string StringOf(_opaque_tolv_ref* h, uint16_t id, bool honourCheckBox = false) {
-    CDescriptor data;
-    EXPECT_TRUE(CTolvDialog::GetWidgetValue(h, id, data, honourCheckBox));
-    char* value = data.get_str(kGetValueStringKey);
-    if (value == nullptr) return "<none>";
-    std::string text = value;
-    delete[] value;
-    return text;
-  }
 
   static ControlRef Control(_opaque_tolv_ref* h, uint16_t id) {
     return CTolvDialog::GetPlatformControl(h, id);

@@ -17,22 +17,6 @@ class StaticTextTest : public DialogTest {
 
   static std::string Text(_opaque_tolv_ref* h, uint16_t id) { return Info(h, id).text; }
 
-  static void SetString(_opaque_tolv_ref* h, uint16_t id, const char* value) {
-    CDescriptor data;
-    if (value != nullptr) data.set(kSetValueKey, value);
-    EXPECT_TRUE(CTolvDialog::SetWidgetValue(h, id, data));
-  }
-
-  // The string a widget reports; "<none>" when it wrote nothing.
-  static std::string StringOf(_opaque_tolv_ref* h, uint16_t id, bool honourCheckBox = false) {
-    CDescriptor data;
-    EXPECT_TRUE(CTolvDialog::GetWidgetValue(h, id, data, honourCheckBox));
-    char* value = data.get_str(kGetValueStringKey);
-    if (value == nullptr) return "<none>";
-    std::string text = value;
-    delete[] value;
-    return text;
-  }
 };
 
 TEST(ItemListTest, ParsesLabelsValuesSeparatorsAndDuplicates) {

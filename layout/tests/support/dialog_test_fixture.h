@@ -120,6 +120,23 @@ class DialogTest : public ::testing::Test {
     return velto::platform::testing::InspectControl(CTolvDialog::GetPlatformControl(h, id));
   }
 
+  static void SetString(_opaque_tolv_ref* h, uint16_t id, const char* value) {
+    CDescriptor data;
+    if (value != nullptr) data.set(kSetValueKey, value);
+    EXPECT_TRUE(CTolvDialog::SetWidgetValue(h, id, data));
+  }
+
+  // The string a widget reports; "<none>" when it wrote nothing.
+  static std::string StringOf(_opaque_tolv_ref* h, uint16_t id, bool honourCheckBox = false) {
+    CDescriptor data;
+    EXPECT_TRUE(CTolvDialog::GetWidgetValue(h, id, data, honourCheckBox));
+    char* value = data.get_str(kGetValueStringKey);
+    if (value == nullptr) return "<none>";
+    std::string text = value;
+    delete[] value;
+    return text;
+  }
+
   std::vector<_opaque_tolv_ref*> fDialogs;
   std::vector<CallbackCall> fCalls;
   std::function<uint32_t(const CallbackCall&, CDescriptor&)> fOnCall;
