@@ -1,7 +1,14 @@
 // The pointer at points of a window: hit testing, the parts of the standard controls, drags,
 // pop-up menus and the insertion point in text, all through the simulated user's point calls.
 #include "platform/menus.h"
+#include "platform/testing/window_picture.h"
 #include "support/platform_fixture.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
 
 namespace velto::platform::testing {
 namespace {
@@ -245,6 +252,39 @@ TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
   // The menu goes with its button.
   DisposeControl(popup);
   EXPECT_FALSE(OpenMenuIn(window_).has_value());
+}
+
+// The colour of one pixel of the window's content in its picture.
+std::array<int, 3> ContentPixel(WindowRef window, Point at) {
+  const std::string path = ::testing::TempDir() + "velto_input_menu.png";
+  EXPECT_EQ(WriteWindowPNG(window, path), noErr);
+  png_image read;
+  std::memset(&read, 0, sizeof(read));
+  read.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&read, path.c_str())) return {-1, -1, -1};
+  read.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(read));
+  png_image_finish_read(&read, nullptr, pixels.data(), 0, nullptr);
+  std::remove(path.c_str());
+  Rect bounds{};
+  GetWindowBounds(window, kWindowContentRgn, &bounds);
+  const int titleBar = static_cast<int>(read.height) - (bounds.bottom - bounds.top);
+  const std::size_t i = (static_cast<std::size_t>(at.v + titleBar) * read.width + at.h) * 3;
+  return {pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+TEST_F(Pointer, TheOpenMenuIsPaintedInTheContent) {
+  Popup(Rect{10, 10, 30, 120}, {"Red", "-", "Green"}, 6);
+  const Point onThird{30 + 2 * 18 + 2, 13};
+  const std::array<int, 3> before = ContentPixel(window_, onThird);
+  ClickAt(window_, Point{20, 50});
+  PressKey(window_, kKeyDownArrow, 31);
+  EXPECT_EQ(ContentPixel(window_, onThird), (std::array<int, 3>{56, 107, 199}))
+      << "the highlighted item";
+  EXPECT_EQ(ContentPixel(window_, Point{30 + 2, 13}), (std::array<int, 3>{255, 255, 255}))
+      << "an item that is not highlighted";
+  PressKey(window_, kKeyEscape, 27);
+  EXPECT_EQ(ContentPixel(window_, onThird), before) << "closed, the menu is gone";
 }
 
 TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {

@@ -5,6 +5,7 @@
 #include "input/text_hit.h"
 #include "platform/menus.h"
 #include "text_view/txn_object.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform::input {
@@ -94,7 +95,7 @@ void DragThumb(Press& press, Point where) {
     UserSetValue(control, value);
   } else {
     control->value = std::max(control->minimum, std::min(value, control->maximum));
-    ++control->needsDisplay;
+    MarkNeedsDisplay(control);
   }
 }
 
@@ -110,14 +111,14 @@ void PlaceCaret(Press& press, Point where, bool extend) {
     press.anchor = offset;
   }
   model.Select(press.anchor, offset);
-  ++press.control->needsDisplay;
+  MarkNeedsDisplay(press.control);
 }
 
 void DragText(Press& press, Point where) {
   std::optional<TextPlacement> placement = PlacementOf(press.control);
   if (!placement) return;
   placement->model->Select(press.anchor, OffsetInControl(*placement, where));
-  ++press.control->needsDisplay;
+  MarkNeedsDisplay(press.control);
 }
 
 }  // namespace
@@ -278,7 +279,7 @@ OSStatus PointerMoved(WindowRef window, Point where, EventModifiers) {
     case Drag::kPaneText:
       if (IsLiveTXNObject(press.textObject)) {
         TXNDragTo(press.textObject, InEmbedder(press.control, where));
-        ++press.control->needsDisplay;
+        MarkNeedsDisplay(press.control);
       }
       break;
     default:

@@ -6,6 +6,7 @@
 #include "input/part_geometry.h"
 #include "menus/menu_internal.h"
 #include "platform/fonts.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ bool Choosable(MenuRef menu, UInt16 item) {
 }
 
 void Invalidate(const OpenMenu& menu) {
-  if (IsLiveWindow(menu.window)) InvalWindowRect(menu.window, &menu.bounds);
+  MarkWindowNeedsDisplay(menu.window, &menu.bounds);
 }
 
 Rect PlaceMenu(ControlRef popup, UInt16 items) {
