@@ -1,6 +1,7 @@
 // Windows: creation with their root and content views, title, showing, sheets, activation,
 // default and cancel buttons, disposal.
 #include "controls/cf_text.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ OSStatus WindowStandardHandler(WindowRef window, EventRef event) {
 void Deactivate(WindowRef window) {
   if (!window->active) return;
   window->active = false;
+  MarkWindowNeedsDisplay(window, nullptr);
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowDeactivated,
                   kEventParamDirectObject, typeWindowRef, window);
 }
@@ -42,6 +44,7 @@ void Activate(WindowRef window) {
   }
   if (window->active) return;
   window->active = true;
+  MarkWindowNeedsDisplay(window, nullptr);
   FocusWindow() = window;
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowActivated,
                   kEventParamDirectObject, typeWindowRef, window);
@@ -158,6 +161,7 @@ OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode, Rect* outBounds) 
 OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inTitle) {
   if (!IsLiveWindow(inWindow)) return errInvalidWindowRef;
   velto::platform::AssignRetained(inWindow->title, inTitle);
+  velto::platform::MarkWindowNeedsDisplay(inWindow, nullptr);
   return noErr;
 }
 
@@ -250,7 +254,7 @@ WindowRef GetUserFocusWindow() {
 OSStatus InvalWindowRect(WindowRef window, const Rect* bounds) {
   if (!IsLiveWindow(window)) return errInvalidWindowRef;
   if (!bounds) return paramErr;
-  ++window->invalidations;
+  velto::platform::MarkWindowNeedsDisplay(window, bounds);
   return noErr;
 }
 
