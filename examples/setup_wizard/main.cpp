@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ struct Options {
 };
 
 int Fail(const std::string& message) {
-  std::cerr << "setup_wizard: " << message << "\n";
+  std::cerr << "setup_wizard: " << Printable(message) << "\n";
   return kExitBadRun;
 }
 
@@ -146,7 +147,7 @@ class Player {
     switch (action.kind) {
       case Action::kClick:
       case Action::kType: {
-        ControlRef control = velto::tolv::CTolvDialog::GetPlatformControl(dialog, action.viewId);
+        ControlRef control = ControlOf(dialog, action.viewId);
         if (control == nullptr)
           return Refuse("view " + std::to_string(action.viewId) + " has no control");
         if (action.kind == Action::kClick) {
@@ -177,6 +178,15 @@ class Player {
         return true;
     }
     return true;
+  }
+
+  // The dialog answers a view id it does not know with a null-handle error.
+  static ControlRef ControlOf(velto::tolv::_opaque_tolv_ref* dialog, uint16_t viewId) {
+    try {
+      return velto::tolv::CTolvDialog::GetPlatformControl(dialog, viewId);
+    } catch (const std::logic_error&) {
+      return nullptr;
+    }
   }
 
   bool Refuse(const std::string& why) {
@@ -210,7 +220,11 @@ class Player {
 int Run(const Options& options) {
   std::vector<Action> actions;
   if (!options.actionsFile.empty()) {
-    std::ifstream in(options.actionsFile);
+    // A folder opens and then reads as nothing at all.
+    std::error_code ignored;
+    if (fs::is_directory(options.actionsFile, ignored))
+      return Fail("the actions file " + options.actionsFile + " is a folder, not a file");
+    std::ifstream in(options.actionsFile, std::ios::binary);
     if (!in) return Fail("cannot read the actions file " + options.actionsFile);
     std::string error;
     if (!ParseActions(in, actions, error)) return Fail(options.actionsFile + ": " + error);
@@ -274,7 +288,7 @@ int main(int argc, char** argv) {
   setup_wizard::Options options;
   std::string error;
   if (!setup_wizard::ParseOptions(argc, argv, options, error)) {
-    std::cerr << "setup_wizard: " << error << "\n" << setup_wizard::kUsage;
+    std::cerr << "setup_wizard: " << setup_wizard::Printable(error) << "\n" << setup_wizard::kUsage;
     return setup_wizard::kExitBadRun;
   }
   JEP_Logger_Start();
