@@ -1,7 +1,8 @@
 # Runs the sample with one script and checks what it prints and how it exits against
 # expected/SCRIPT.out, whose last line is "exit N", and what it says on its error stream against
 # expected/SCRIPT.err when there is one (SOURCE stands for SOURCE_DIR). scripts/SCRIPT.args, when present, holds
-# more arguments; with "--snapshots" among them the pictures go to WORK_DIR.
+# more arguments (%SOURCE_DIR% standing for SOURCE_DIR); with "--snapshots" among them the
+# pictures go to WORK_DIR.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(args --resources "${RESOURCES}")
@@ -11,6 +12,7 @@ endif()
 set(wants_pictures FALSE)
 if(EXISTS "${SOURCE_DIR}/scripts/${SCRIPT}.args")
   file(STRINGS "${SOURCE_DIR}/scripts/${SCRIPT}.args" extra)
+  string(REPLACE "%SOURCE_DIR%" "${SOURCE_DIR}" extra "${extra}")
   separate_arguments(extra UNIX_COMMAND "${extra}")
   foreach(arg IN LISTS extra)
     if(arg STREQUAL "--snapshots")

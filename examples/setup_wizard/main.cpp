@@ -3,8 +3,8 @@
 //   setup_wizard [--resources DIR] [--locale NAME] [--actions FILE] [--demo] [--snapshots DIR]
 //
 // Prints "state N" for each state entered, then the result and the context's values. Exits 0
-// when the wizard finished, 1 when it was cancelled, 2 for bad arguments or when the actions
-// ran out before the wizard ended.
+// when the wizard finished, 1 when it was cancelled, 2 for bad arguments, a damaged dictionary,
+// or when the actions ran out before the wizard ended.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "action_script.h"
 #include "generic/jep_logger.h"
 #include "layout/dialog/tolv_dialog.h"
+#include "layout/text/uutilities.h"
 #include "platform/testing/user.h"
 #include "platform/testing/window_picture.h"
 #include "setup_context.h"
@@ -245,6 +246,12 @@ int Run(const Options& options) {
   JEP_ResourceManagerHelper::InitResourceManager(options.locale);
   JEP_ResourceManagerHelper::SetVQResourceFolder(options.resources);
   JEP_ResourceManagerHelper::LoadZstringDct("setup_wizard");
+  // Half a dictionary would show a window in two languages.
+  if (const long damagedAt = velto::tolv::UUtilities::DictionaryDamageOffset(); damagedAt >= 0) {
+    JEP_ResourceManagerHelper::TermResourceManager();
+    return Fail("the dictionary setup_wizard.zdct for " + options.locale +
+                " is damaged at offset " + std::to_string(damagedAt));
+  }
   const std::string layout = JEP_ResourceManagerHelper::GetTolvDef("setup_wizard");
   if (layout.empty()) {
     JEP_ResourceManagerHelper::TermResourceManager();
