@@ -80,19 +80,19 @@ bool EditCommand(ControlRef field, const Key& key) {
       return true;
     case 'c':
     case 'C':
-      if (!field->password) Clipboard() = text.SelectedText();
+      if (!field->password) WriteClipboard(text.SelectedText());
       return true;
     case 'x':
     case 'X':
       if (field->password) return true;
-      Clipboard() = text.SelectedText();
+      WriteClipboard(text.SelectedText());
       text.Insert(u"");
       ++field->needsDisplay;
       Validate(field);
       return true;
     case 'v':
     case 'V':
-      text.Insert(Clipboard());
+      text.Insert(ReadClipboard());
       ++field->needsDisplay;
       Validate(field);
       return true;

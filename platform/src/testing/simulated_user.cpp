@@ -105,7 +105,7 @@ OSStatus Type(WindowRef window, std::string_view utf8) {
 OSStatus Paste(WindowRef window, std::string_view utf8) {
   const std::u16string text = FromUTF8(utf8);
   if (text.empty() && !utf8.empty()) return paramErr;
-  Clipboard() = text;
+  WriteClipboard(text);
   return PressKey(window, KeyCodeOf('v'), 'v', cmdKey);
 }
 

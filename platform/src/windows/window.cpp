@@ -2,6 +2,7 @@
 // default and cancel buttons, disposal.
 #include "controls/cf_text.h"
 #include "windows/window_internal.h"
+#include "windows/window_observer.h"
 
 #include <algorithm>
 
@@ -16,6 +17,11 @@ std::vector<WindowRef>& Windows() {
 WindowRef& FocusWindow() {
   static WindowRef focus = nullptr;
   return focus;
+}
+
+WindowChangeObserver& Observer() {
+  static WindowChangeObserver observer = nullptr;
+  return observer;
 }
 
 // Closing a window with the standard handler hides it: the window belongs to whoever made it,
@@ -43,6 +49,7 @@ void Activate(WindowRef window) {
   if (window->active) return;
   window->active = true;
   FocusWindow() = window;
+  NotifyWindowChange(window, WindowChange::kActivated);
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowActivated,
                   kEventParamDirectObject, typeWindowRef, window);
 }
@@ -57,6 +64,14 @@ void ActivateNextVisible(WindowRef hidden) {
 }
 
 }  // namespace
+
+void SetWindowChangeObserver(WindowChangeObserver observer) {
+  Observer() = observer;
+}
+
+void NotifyWindowChange(WindowRef window, WindowChange change) {
+  if (Observer() && IsLiveWindow(window)) Observer()(window, change);
+}
 
 bool IsLiveWindow(WindowRef window) {
   auto& windows = Windows();
@@ -78,6 +93,7 @@ void SetWindowModal(WindowRef window, bool modal) {
   if (!IsLiveWindow(window)) return;
   window->modalDepth += modal ? 1 : -1;
   if (window->modalDepth < 0) window->modalDepth = 0;
+  NotifyWindowChange(window, WindowChange::kModal);
 }
 
 void ResetWindows() {
@@ -118,6 +134,7 @@ void DisposeWindow(WindowRef inWindow) {
   // A dispose handler of one of its controls may ask again: the first call finishes the job.
   if (!IsLiveWindow(inWindow) || inWindow->disposing) return;
   inWindow->disposing = true;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kDisposing);
   // Sheets shown on this window go first.
   for (WindowRef other : velto::platform::LiveWindows()) {
     if (other->sheetParent == inWindow) other->sheetParent = nullptr;
@@ -158,6 +175,7 @@ OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode, Rect* outBounds) 
 OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inTitle) {
   if (!IsLiveWindow(inWindow)) return errInvalidWindowRef;
   velto::platform::AssignRetained(inWindow->title, inTitle);
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kTitle);
   return noErr;
 }
 
@@ -171,6 +189,7 @@ OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle) {
 void ShowWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || inWindow->visible) return;
   inWindow->visible = true;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kShown);
   velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowShown,
                                    kEventParamDirectObject, typeWindowRef, inWindow);
   if (IsLiveWindow(inWindow)) velto::platform::Activate(inWindow);
@@ -179,6 +198,7 @@ void ShowWindow(WindowRef inWindow) {
 void HideWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || !inWindow->visible) return;
   inWindow->visible = false;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kHidden);
   velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowHidden,
                                    kEventParamDirectObject, typeWindowRef, inWindow);
   if (!IsLiveWindow(inWindow)) return;
