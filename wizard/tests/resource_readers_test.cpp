@@ -1,6 +1,7 @@
 // The framework's resource readers and their set-up helper, on a resource folder made for each
 // test: layouts, dictionaries (text and binary) and PNG images found per locale.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "layout/dialog/tolv_dialog.h"
 #include "platform/cf_bundle.h"
 #include "platform/testing/bundle_testing.h"
+#include "platform/testing/child_process.h"
 #include "wizard/resources/bitmap_reader.h"
 #include "wizard/resources/exvw_res_reader.h"
 #include "wizard/resources/resource_manager.h"
@@ -223,6 +225,28 @@ TEST_F(ResourceReadersTest, ADictionaryThatCannotBeReadIsLoggedAndFindsNothing) 
   const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(logged.find("] JEP: __req_: (func: GetResource, line: "), std::string::npos) << logged;
   EXPECT_EQ(logged.back(), '\n');
+}
+
+TEST_F(ResourceReadersTest, APipeInPlaceOfAResourceIsRefusedWithoutWaiting) {
+  fs::create_directories(folder / "en_US");
+  for (const char* name : {"en_US/pane.exv", "en_US/strings.zdct", "logo.png"}) {
+    ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0) << name;
+  }
+  InitAt("en_US");
+  // Opening a pipe that no one writes blocks for ever unless it is opened without waiting.
+  const std::string found = platform::testing::InChildProcess(
+      [] {
+        std::string wrong;
+        if (!JEP_ResourceManagerHelper::GetTolvDef("pane").empty()) wrong += "layout read; ";
+        ZdctResReader reader(ZdctNameTable{{"main", "strings"}});
+        if (reader.GetResource("main", "en_US", kResourceUsageDictionary) != nullptr)
+          wrong += "dictionary merged; ";
+        if (JEP_ResourceManagerHelper::GetBitMap("logo", kResourceUsageLayout) != nullptr)
+          wrong += "image read; ";
+        return wrong;
+      },
+      {.secondsAllowed = 5});
+  EXPECT_EQ(found, "");
 }
 
 TEST_F(ResourceReadersTest, AMergeThatFailsOutsideTheDictionaryPassesAndLeavesNothingBehind) {

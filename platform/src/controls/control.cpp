@@ -3,6 +3,7 @@
 // errUnknownControl (or a neutral answer) instead of a crash.
 #include "controls/cf_text.h"
 #include "platform/menus.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ void SyncRadioGroup(ControlRef group, ControlRef on) {
     if (child == on) {
       index = position;
     } else if (on) {
+      if (child->value != 0) MarkNeedsDisplay(child);
       child->value = 0;
     } else if (child->value != 0 && index == 0) {
       index = position;
@@ -59,7 +61,9 @@ void SetValueOfGroup(ControlRef group, SInt32 index) {
   for (ControlRef child : group->children) {
     if (!IsRadio(child)) continue;
     ++position;
-    child->value = position == index ? 1 : 0;
+    const SInt32 value = position == index ? 1 : 0;
+    if (child->value != value) MarkNeedsDisplay(child);
+    child->value = value;
   }
   group->value = index >= 1 && index <= position ? index : 0;
 }
@@ -250,7 +254,7 @@ void SetControl32BitValue(ControlRef control, SInt32 value) {
       velto::platform::IsRadioGroup(control->parent)) {
     velto::platform::SyncRadioGroup(control->parent, control);
   }
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 SInt32 GetControl32BitMinimum(ControlRef control) {
@@ -262,6 +266,7 @@ void SetControl32BitMinimum(ControlRef control, SInt32 minimum) {
   control->minimum = minimum;
   control->maximum = std::max(control->maximum, minimum);
   control->value = velto::platform::Clamp(control->value, control->minimum, control->maximum);
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 SInt32 GetControl32BitMaximum(ControlRef control) {
@@ -273,6 +278,7 @@ void SetControl32BitMaximum(ControlRef control, SInt32 maximum) {
   control->maximum = maximum;
   control->minimum = std::min(control->minimum, maximum);
   control->value = velto::platform::Clamp(control->value, control->minimum, control->maximum);
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 SInt16 GetControlValue(ControlRef c) {
@@ -299,13 +305,15 @@ SInt32 GetControlViewSize(ControlRef control) {
 }
 
 void SetControlViewSize(ControlRef control, SInt32 viewSize) {
-  if (IsLiveControl(control)) control->viewSize = viewSize;
+  if (!IsLiveControl(control)) return;
+  control->viewSize = viewSize;
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 OSStatus SetControlTitleWithCFString(ControlRef control, CFStringRef title) {
   if (!IsLiveControl(control)) return errUnknownControl;
   velto::platform::AssignRetained(control->title, title);
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlTitleChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -328,7 +336,7 @@ Rect* GetControlBounds(ControlRef control, Rect* outBounds) {
 void SetControlBounds(ControlRef control, const Rect* bounds) {
   if (!IsLiveControl(control) || !bounds) return;
   control->frame = *bounds;
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlBoundsChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -385,7 +393,7 @@ OSStatus GetControlByID(WindowRef window, const ControlID* id, ControlRef* outCo
 OSStatus SetControlFontStyle(ControlRef control, const ControlFontStyleRec* style) {
   if (!IsLiveControl(control)) return errUnknownControl;
   control->fontStyle = style ? *style : ControlFontStyleRec{};
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   return noErr;
 }
 
@@ -533,7 +541,7 @@ OSStatus HIViewGetBounds(HIViewRef view, CGRect* outRect) {
 OSStatus HIViewSetBoundsOrigin(HIViewRef view, CGFloat x, CGFloat y) {
   if (!IsLiveControl(view)) return errUnknownControl;
   view->boundsOrigin = CGPoint{x, y};
-  ++view->needsDisplay;
+  velto::platform::MarkNeedsDisplay(view);
   return noErr;
 }
 
@@ -548,7 +556,7 @@ OSStatus SetControlVisibility(ControlRef control, Boolean visible, Boolean) {
   if (!IsLiveControl(control)) return errUnknownControl;
   control->visible = visible != 0;
   if (!control->visible) velto::platform::ClearFocusWithin(control);
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   return noErr;
 }
 
@@ -574,7 +582,7 @@ OSStatus SetActive(ControlRef control, bool active) {
   if (control->active == active) return noErr;
   control->active = active;
   if (!active) velto::platform::ClearFocusWithin(control);
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    active ? kEventControlActivate : kEventControlDeactivate,
                                    kEventParamDirectObject, typeControlRef, control);
@@ -586,6 +594,7 @@ OSStatus SetEnabled(ControlRef control, bool enabled) {
   if (control->enabled == enabled) return noErr;
   control->enabled = enabled;
   if (!enabled) velto::platform::ClearFocusWithin(control);
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlEnabledStateChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -620,7 +629,7 @@ Boolean IsControlEnabled(ControlRef control) {
 void HiliteControl(ControlRef control, ControlPartCode part) {
   if (!IsLiveControl(control) || control->hilite == part) return;
   control->hilite = part;
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlHiliteChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -636,12 +645,12 @@ ControlPartCode GetControlHilite(ControlRef control) {
 
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, Boolean needsDisplay) {
   if (!IsLiveControl(view)) return errUnknownControl;
-  if (needsDisplay) ++view->needsDisplay;
+  if (needsDisplay) velto::platform::MarkNeedsDisplay(view);
   return noErr;
 }
 
 void Draw1Control(ControlRef control) {
-  if (IsLiveControl(control)) ++control->needsDisplay;
+  if (IsLiveControl(control)) velto::platform::MarkNeedsDisplay(control);
 }
 
 ControlPartCode HIViewGetFocusPart(HIViewRef view) {

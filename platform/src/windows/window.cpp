@@ -1,6 +1,7 @@
 // Windows: creation with their root and content views, title, showing, sheets, activation,
 // default and cancel buttons, disposal.
 #include "controls/cf_text.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 #include "windows/window_observer.h"
 
@@ -38,6 +39,7 @@ OSStatus WindowStandardHandler(WindowRef window, EventRef event) {
 void Deactivate(WindowRef window) {
   if (!window->active) return;
   window->active = false;
+  MarkWindowNeedsDisplay(window, nullptr);
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowDeactivated,
                   kEventParamDirectObject, typeWindowRef, window);
 }
@@ -48,6 +50,7 @@ void Activate(WindowRef window) {
   }
   if (window->active) return;
   window->active = true;
+  MarkWindowNeedsDisplay(window, nullptr);
   FocusWindow() = window;
   NotifyWindowChange(window, WindowChange::kActivated);
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowActivated,
@@ -176,6 +179,7 @@ OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inTitle) {
   if (!IsLiveWindow(inWindow)) return errInvalidWindowRef;
   velto::platform::AssignRetained(inWindow->title, inTitle);
   velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kTitle);
+  velto::platform::MarkWindowNeedsDisplay(inWindow, nullptr);
   return noErr;
 }
 
@@ -270,7 +274,7 @@ WindowRef GetUserFocusWindow() {
 OSStatus InvalWindowRect(WindowRef window, const Rect* bounds) {
   if (!IsLiveWindow(window)) return errInvalidWindowRef;
   if (!bounds) return paramErr;
-  ++window->invalidations;
+  velto::platform::MarkWindowNeedsDisplay(window, bounds);
   return noErr;
 }
 

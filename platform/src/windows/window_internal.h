@@ -71,7 +71,7 @@ struct OpaqueWindowPtr {
   bool disposing = false;
   ThemeBrush background = 0;
   int modalDepth = 0;
-  unsigned long invalidations = 0;
+  unsigned long invalidations = 0;  // times the content was marked for redrawing
   WindowRef sheetParent = nullptr;
   ControlRef root = nullptr;
   ControlRef content = nullptr;

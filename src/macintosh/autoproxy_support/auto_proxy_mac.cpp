@@ -1,5 +1,7 @@
 #include "autoproxy_support/auto_proxy_mac.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "autoproxy_support/auto_proxy_limits.h"
@@ -8,6 +10,7 @@
 #include "autoproxy_support/cf_text.h"
 #include "platform/cf_bundle.h"
 #include "platform/cf_runloop.h"
+#include "platform/safe_files.h"
 #include "platform/system_log.h"
 
 namespace velto::jep {
@@ -38,8 +41,14 @@ std::optional<std::string> ReadAutoProxyTemplate() {
       CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
   CFRelease(url);
   if (!havePath) return std::nullopt;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return std::nullopt;
+  // Opened without blocking: a pipe in place of the template must not stall discovery.
+  const int fd = platform::OpenRegularFileForReading(path, nullptr);
+  if (fd < 0) return std::nullopt;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return std::nullopt;
+  }
   std::string text;
   char buffer[8192];
   std::size_t n;
