@@ -1,6 +1,7 @@
 // Inspection of live windows and controls, and the reset between tests.
 #include "controls/cf_text.h"
 #include "fonts/font_catalogue.h"
+#include "input/input_internal.h"
 #include "menus/menu_internal.h"
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
@@ -160,6 +161,7 @@ std::u16string ClipboardText() {
 }
 
 void Reset() {
+  input::ResetInput();
   ResetWindows();
   ResetMenus();
   ResetEvents();

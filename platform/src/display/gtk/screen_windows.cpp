@@ -5,20 +5,7 @@
 
 #include "controls/cf_text.h"
 #include "display/gtk/key_translation.h"
-#if __has_include("input/input.h")
 #include "input/input.h"
-#define VELTO_HAS_INPUT 1
-#else
-namespace velto::platform::input {
-enum class Cursor { kArrow, kIBeam, kPointingHand };
-inline OSStatus PointerDown(WindowRef, Point, EventModifiers, UInt32) { return eventNotHandledErr; }
-inline OSStatus PointerMoved(WindowRef, Point, EventModifiers) { return eventNotHandledErr; }
-inline OSStatus PointerUp(WindowRef, Point, EventModifiers) { return eventNotHandledErr; }
-inline OSStatus KeyDown(WindowRef, UInt16, UniChar, EventModifiers) { return eventNotHandledErr; }
-inline OSStatus CommitText(WindowRef, std::u16string_view) { return eventNotHandledErr; }
-inline Cursor CursorAt(WindowRef, Point) { return Cursor::kArrow; }
-}
-#endif
 #include "paint/paint.h"
 #include "windows/needs_display.h"
 #include "windows/window_internal.h"
