@@ -53,10 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ForwardDelete", 0xffff, 0, 117, 127, 0, true},
         KeyCase{"Left", 0xff51, 0, 123, 28, 0, true},
         KeyCase{"ShiftRight", 0xff53, kShift, 124, 29, shiftKey, true},
-        KeyCase{"Up", 0xff52, 0, 126, 30, 0, true},
-        KeyCase{"Down", 0xff54, 0, 125, 31, 0, true},
-        KeyCase{"Home", 0xff50, 0, 115, 1, 0, true},
-        KeyCase{"End", 0xff57, 0, 119, 4, 0, true},
+        KeyCase{"Up", 0xff52, 0, 126, 30, 0, true}, KeyCase{"Down", 0xff54, 0, 125, 31, 0, true},
+        KeyCase{"Home", 0xff50, 0, 115, 1, 0, true}, KeyCase{"End", 0xff57, 0, 119, 4, 0, true},
         KeyCase{"Space", 0x0020, 0, 49, ' ', 0, false},
         KeyCase{"LetterA", 0x0061, 0, 0, 'a', 0, false},
         KeyCase{"CapitalV", 0x0056, kShift, 9, 'V', shiftKey, false},
@@ -79,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyTranslationTest, KeysWithoutMeaningAreRefused) {
   TranslatedKey key;
-  EXPECT_FALSE(TranslateKey(0xffe1, kShift, &key));    // Shift_L alone
-  EXPECT_FALSE(TranslateKey(0xffe3, 0, &key));         // Control_L alone
-  EXPECT_FALSE(TranslateKey(0xffbe, 0, &key));         // F1
-  EXPECT_FALSE(TranslateKey(0xfe51, 0, &key));         // dead acute
-  EXPECT_FALSE(TranslateKey(0xffffff, 0, &key));       // no symbol
+  EXPECT_FALSE(TranslateKey(0xffe1, kShift, &key));  // Shift_L alone
+  EXPECT_FALSE(TranslateKey(0xffe3, 0, &key));       // Control_L alone
+  EXPECT_FALSE(TranslateKey(0xffbe, 0, &key));       // F1
+  EXPECT_FALSE(TranslateKey(0xfe51, 0, &key));       // dead acute
+  EXPECT_FALSE(TranslateKey(0xffffff, 0, &key));     // no symbol
   EXPECT_FALSE(TranslateKey(0x0061, 0, nullptr));
 }
 

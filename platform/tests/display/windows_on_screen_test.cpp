@@ -39,7 +39,8 @@ class WindowsOnScreen : public OnScreenTest {
 };
 
 TEST_F(WindowsOnScreen, FollowsShowTitleHideAndDispose) {
-  WindowRef window = Shown("R\xC3\xA9glages \xE2\x80\x94 \xD0\x9C\xD0\xB0\xD1\x81\xD1\x82\xD0\xB5\xD1\x80");
+  WindowRef window =
+      Shown("R\xC3\xA9glages \xE2\x80\x94 \xD0\x9C\xD0\xB0\xD1\x81\xD1\x82\xD0\xB5\xD1\x80");
   const unsigned long xid = ScreenWindowXid(window);
   ASSERT_NE(xid, 0u);
   EXPECT_EQ(Shell("xdotool getwindowname " + std::to_string(xid)),
@@ -157,8 +158,8 @@ OSStatus QuitOnCommand(EventHandlerCallRef, EventRef, void* window) {
 TEST_F(WindowsOnScreen, ModalLoopWaitDeliversEventsPostedByTimers) {
   WindowRef window = Shown("Posted");
   const EventTypeSpec command{kEventClassCommand, kEventCommandProcess};
-  InstallEventHandler(GetWindowEventTarget(window), NewEventHandlerUPP(QuitOnCommand), 1,
-                      &command, window, nullptr);
+  InstallEventHandler(GetWindowEventTarget(window), NewEventHandlerUPP(QuitOnCommand), 1, &command,
+                      window, nullptr);
   g_timeout_add(
       30,
       [](gpointer data) -> gboolean {
@@ -200,14 +201,18 @@ TEST_F(WindowsOnScreen, CopyAndPasteUseTheDesktopClipboard) {
   WindowRef window = Shown("Clipboard");
   const Rect frame{10, 10, 32, 200};
   ControlRef field = nullptr;
-  ASSERT_EQ(CreateEditUnicodeTextControl(window, &frame, Str("Gr\xC3\xBC\xC3\x9F" "e"), false,
-                                         nullptr, &field),
+  ASSERT_EQ(CreateEditUnicodeTextControl(window, &frame,
+                                         Str("Gr\xC3\xBC\xC3\x9F"
+                                             "e"),
+                                         false, nullptr, &field),
             noErr);
   SetKeyboardFocus(window, field, kControlFocusNextPart);
   PressKey(window, 0, 'a', cmdKey);
   PressKey(window, 8, 'c', cmdKey);
   // Another program on the desktop sees what was copied.
-  EXPECT_EQ(ShellWhileScreenRuns("xclip -selection clipboard -out 2>/dev/null"), "Gr\xC3\xBC\xC3\x9F" "e");
+  EXPECT_EQ(ShellWhileScreenRuns("xclip -selection clipboard -out 2>/dev/null"),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
   EXPECT_EQ(ClipboardText(), u"Gr\u00FC\u00DFe");
 }
 

@@ -109,8 +109,7 @@ OpenResult Open() {
   if (Opened()) return {};
   // Only a failure is tried again: the session may be there next time.
   if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
-    return {kDisplayNoSessionErr,
-            "no desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+    return {kDisplayNoSessionErr, "no desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   }
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* name = std::getenv(Set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");

@@ -16,24 +16,25 @@ struct NamedKey {
 
 // Keys that name an action; their character codes are the ones the key route acts on.
 constexpr std::array kNamedKeys{
-    NamedKey{GDK_KEY_Return, 36, 13},       NamedKey{GDK_KEY_KP_Enter, 76, 3},
-    NamedKey{GDK_KEY_ISO_Enter, 76, 3},     NamedKey{GDK_KEY_Tab, 48, 9},
-    NamedKey{GDK_KEY_ISO_Left_Tab, 48, 9},  NamedKey{GDK_KEY_KP_Tab, 48, 9},
-    NamedKey{GDK_KEY_BackSpace, 51, 8},     NamedKey{GDK_KEY_Escape, 53, 27},
-    NamedKey{GDK_KEY_Delete, 117, 127},     NamedKey{GDK_KEY_KP_Delete, 117, 127},
-    NamedKey{GDK_KEY_Left, 123, 28},        NamedKey{GDK_KEY_KP_Left, 123, 28},
-    NamedKey{GDK_KEY_Right, 124, 29},       NamedKey{GDK_KEY_KP_Right, 124, 29},
-    NamedKey{GDK_KEY_Down, 125, 31},        NamedKey{GDK_KEY_KP_Down, 125, 31},
-    NamedKey{GDK_KEY_Up, 126, 30},          NamedKey{GDK_KEY_KP_Up, 126, 30},
-    NamedKey{GDK_KEY_Home, 115, 1},         NamedKey{GDK_KEY_KP_Home, 115, 1},
-    NamedKey{GDK_KEY_End, 119, 4},          NamedKey{GDK_KEY_KP_End, 119, 4},
-    NamedKey{GDK_KEY_Page_Up, 116, 11},     NamedKey{GDK_KEY_KP_Page_Up, 116, 11},
-    NamedKey{GDK_KEY_Page_Down, 121, 12},   NamedKey{GDK_KEY_KP_Page_Down, 121, 12},
+    NamedKey{GDK_KEY_Return, 36, 13},      NamedKey{GDK_KEY_KP_Enter, 76, 3},
+    NamedKey{GDK_KEY_ISO_Enter, 76, 3},    NamedKey{GDK_KEY_Tab, 48, 9},
+    NamedKey{GDK_KEY_ISO_Left_Tab, 48, 9}, NamedKey{GDK_KEY_KP_Tab, 48, 9},
+    NamedKey{GDK_KEY_BackSpace, 51, 8},    NamedKey{GDK_KEY_Escape, 53, 27},
+    NamedKey{GDK_KEY_Delete, 117, 127},    NamedKey{GDK_KEY_KP_Delete, 117, 127},
+    NamedKey{GDK_KEY_Left, 123, 28},       NamedKey{GDK_KEY_KP_Left, 123, 28},
+    NamedKey{GDK_KEY_Right, 124, 29},      NamedKey{GDK_KEY_KP_Right, 124, 29},
+    NamedKey{GDK_KEY_Down, 125, 31},       NamedKey{GDK_KEY_KP_Down, 125, 31},
+    NamedKey{GDK_KEY_Up, 126, 30},         NamedKey{GDK_KEY_KP_Up, 126, 30},
+    NamedKey{GDK_KEY_Home, 115, 1},        NamedKey{GDK_KEY_KP_Home, 115, 1},
+    NamedKey{GDK_KEY_End, 119, 4},         NamedKey{GDK_KEY_KP_End, 119, 4},
+    NamedKey{GDK_KEY_Page_Up, 116, 11},    NamedKey{GDK_KEY_KP_Page_Up, 116, 11},
+    NamedKey{GDK_KEY_Page_Down, 121, 12},  NamedKey{GDK_KEY_KP_Page_Down, 121, 12},
 };
 
 // The platform keyboard's key codes of the keys that type ASCII, by the unshifted character
 // they carry; the same position gives the same code whatever the layout makes of it.
-constexpr std::string_view kKeysByCode{"asdfhgzxcv\0bqweryt123465=97-80]ou[ip\0lj'k;\\,/nm.\0 `", 51};
+constexpr std::string_view kKeysByCode{"asdfhgzxcv\0bqweryt123465=97-80]ou[ip\0lj'k;\\,/nm.\0 `",
+                                       51};
 
 UInt16 CodeOfCharacter(UniChar ch) {
   if (ch >= 'A' && ch <= 'Z') ch = static_cast<UniChar>(ch - 'A' + 'a');

@@ -79,7 +79,8 @@ void ShowCursor(ScreenWindow& screen, input::Cursor cursor) {
   GdkWindow* gdkWindow = gtk_widget_get_window(screen.area);
   if (!gdkWindow || cursor == screen.cursor) return;
   screen.cursor = cursor;
-  GdkCursor* shape = gdk_cursor_new_from_name(gdk_window_get_display(gdkWindow), CursorName(cursor));
+  GdkCursor* shape =
+      gdk_cursor_new_from_name(gdk_window_get_display(gdkWindow), CursorName(cursor));
   gdk_window_set_cursor(gdkWindow, shape);
   if (shape) g_object_unref(shape);
 }
