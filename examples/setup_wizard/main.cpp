@@ -1,22 +1,30 @@
-// setup_wizard: runs the set-up assistant with a simulated user.
+// setup_wizard: runs the set-up assistant with a simulated user, or on the desktop for a person.
 //
 //   setup_wizard [--resources DIR] [--locale NAME] [--actions FILE] [--demo] [--snapshots DIR]
+//                [--display]
+//
+// With --display the wizard is shown on the desktop and the person answers it; given actions
+// too, they are played on screen slowly enough to follow, and the person takes over when they
+// run out. Without a desktop session it says so and exits 2.
 //
 // Prints "state N" for each state entered, then the result and the context's values. Exits 0
-// when the wizard finished, 1 when it was cancelled, 2 for bad arguments or when the actions
-// ran out before the wizard ended.
+// when the wizard finished, 1 when it was cancelled, 2 for bad arguments, a damaged dictionary,
+// or when the actions ran out before the wizard ended.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "action_script.h"
 #include "generic/jep_logger.h"
 #include "layout/dialog/tolv_dialog.h"
+#include "layout/text/uutilities.h"
+#include "platform/display.h"
 #include "platform/testing/user.h"
 #include "platform/testing/window_picture.h"
 #include "setup_context.h"
@@ -40,10 +48,12 @@ constexpr int kExitCancelled = 1;
 constexpr int kExitBadRun = 2;
 // Demo mode without a script presses Return this often at most: more than any run needs.
 constexpr int kDemoPresses = 64;
+// On screen, the pause before each scripted action, so that a person can follow the demo.
+constexpr double kScreenActionPause = 0.6;
 
 constexpr char kUsage[] =
     "usage: setup_wizard [--resources DIR] [--locale NAME] [--actions FILE] [--demo] "
-    "[--snapshots DIR]\n";
+    "[--snapshots DIR] [--display]\n";
 
 struct Options {
   std::string resources = SETUP_WIZARD_RESOURCES;
@@ -51,10 +61,11 @@ struct Options {
   std::string actionsFile;
   std::string snapshots;
   bool demo = false;
+  bool display = false;
 };
 
 int Fail(const std::string& message) {
-  std::cerr << "setup_wizard: " << message << "\n";
+  std::cerr << "setup_wizard: " << Printable(message) << "\n";
   return kExitBadRun;
 }
 
@@ -77,6 +88,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(into)) return false;
     } else if (arg == "--demo") {
       options.demo = true;
+    } else if (arg == "--display") {
+      options.display = true;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return false;
@@ -86,7 +99,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--locale needs a locale name such as en_US";
     return false;
   }
-  if (options.actionsFile.empty() && !options.demo) {
+  if (options.actionsFile.empty() && !options.demo && !options.display) {
     error = "give the user's actions with --actions FILE, or run with --demo";
     return false;
   }
@@ -97,8 +110,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 // for input, and takes the pictures.
 class Player {
  public:
-  Player(std::vector<Action> actions, std::string snapshots)
-      : fActions(std::move(actions)), fSnapshots(std::move(snapshots)) {}
+  Player(std::vector<Action> actions, std::string snapshots, bool onScreen)
+      : fActions(std::move(actions)), fSnapshots(std::move(snapshots)), fOnScreen(onScreen) {}
 
   // Where the player finds the host of the run in progress.
   void SetHostSource(std::function<SetupHost*()> source) { fHostSource = std::move(source); }
@@ -117,6 +130,7 @@ class Player {
       return false;
     }
     const Action& action = fActions[fNext++];
+    if (fOnScreen) velto::platform::display::Pause(kScreenActionPause);
     try {
       if (!Perform(action)) fFailed = true;
     } catch (const std::exception& error) {
@@ -146,7 +160,7 @@ class Player {
     switch (action.kind) {
       case Action::kClick:
       case Action::kType: {
-        ControlRef control = velto::tolv::CTolvDialog::GetPlatformControl(dialog, action.viewId);
+        ControlRef control = ControlOf(dialog, action.viewId);
         if (control == nullptr)
           return Refuse("view " + std::to_string(action.viewId) + " has no control");
         if (action.kind == Action::kClick) {
@@ -179,6 +193,15 @@ class Player {
     return true;
   }
 
+  // The dialog answers a view id it does not know with a null-handle error.
+  static ControlRef ControlOf(velto::tolv::_opaque_tolv_ref* dialog, uint16_t viewId) {
+    try {
+      return velto::tolv::CTolvDialog::GetPlatformControl(dialog, viewId);
+    } catch (const std::logic_error&) {
+      return nullptr;
+    }
+  }
+
   bool Refuse(const std::string& why) {
     fError = why;
     return false;
@@ -201,6 +224,7 @@ class Player {
   std::size_t fNext = 0;
   int fPictures = 0;
   short fLastState = velto::kNoState;
+  bool fOnScreen = false;
   bool fFailed = false;
   bool fRanOut = false;
   bool fSnapshotFailed = false;
@@ -210,11 +234,15 @@ class Player {
 int Run(const Options& options) {
   std::vector<Action> actions;
   if (!options.actionsFile.empty()) {
-    std::ifstream in(options.actionsFile);
+    // A folder opens and then reads as nothing at all.
+    std::error_code ignored;
+    if (fs::is_directory(options.actionsFile, ignored))
+      return Fail("the actions file " + options.actionsFile + " is a folder, not a file");
+    std::ifstream in(options.actionsFile, std::ios::binary);
     if (!in) return Fail("cannot read the actions file " + options.actionsFile);
     std::string error;
     if (!ParseActions(in, actions, error)) return Fail(options.actionsFile + ": " + error);
-  } else {
+  } else if (options.demo) {
     for (int i = 0; i < kDemoPresses; ++i) actions.push_back(Action{Action::kKey, 0, "return", 0});
   }
   if (!options.snapshots.empty()) {
@@ -226,18 +254,29 @@ int Run(const Options& options) {
   if (!fs::is_directory(fs::path(options.resources) / velto::jep::kVQResourcesFolderName))
     return Fail("no folder VQResources in " + options.resources);
 
+  if (options.display) {
+    const velto::platform::display::OpenResult opened = velto::platform::display::Open();
+    if (!opened) return Fail("cannot show the wizard: " + opened.message);
+  }
+
   velto::TolvHelper::InitTolvLib();
   JEP_ResourceManagerHelper::SetDictionaryNameTable({{"setup_wizard", "setup_wizard"}});
   JEP_ResourceManagerHelper::InitResourceManager(options.locale);
   JEP_ResourceManagerHelper::SetVQResourceFolder(options.resources);
   JEP_ResourceManagerHelper::LoadZstringDct("setup_wizard");
+  // Half a dictionary would show a window in two languages.
+  if (const long damagedAt = velto::tolv::UUtilities::DictionaryDamageOffset(); damagedAt >= 0) {
+    JEP_ResourceManagerHelper::TermResourceManager();
+    return Fail("the dictionary setup_wizard.zdct for " + options.locale +
+                " is damaged at offset " + std::to_string(damagedAt));
+  }
   const std::string layout = JEP_ResourceManagerHelper::GetTolvDef("setup_wizard");
   if (layout.empty()) {
     JEP_ResourceManagerHelper::TermResourceManager();
     return Fail("no layout setup_wizard.exv in " + options.resources + "/VQResources");
   }
 
-  Player player(std::move(actions), options.snapshots);
+  Player player(std::move(actions), options.snapshots, options.display);
   SetupContext context;
   long result = 0;
   {
@@ -274,7 +313,7 @@ int main(int argc, char** argv) {
   setup_wizard::Options options;
   std::string error;
   if (!setup_wizard::ParseOptions(argc, argv, options, error)) {
-    std::cerr << "setup_wizard: " << error << "\n" << setup_wizard::kUsage;
+    std::cerr << "setup_wizard: " << setup_wizard::Printable(error) << "\n" << setup_wizard::kUsage;
     return setup_wizard::kExitBadRun;
   }
   JEP_Logger_Start();

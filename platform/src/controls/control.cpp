@@ -3,6 +3,7 @@
 // errUnknownControl (or a neutral answer) instead of a crash.
 #include "controls/cf_text.h"
 #include "platform/menus.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ void SyncRadioGroup(ControlRef group, ControlRef on) {
     if (child == on) {
       index = position;
     } else if (on) {
+      if (child->value != 0) MarkNeedsDisplay(child);
       child->value = 0;
     } else if (child->value != 0 && index == 0) {
       index = position;
@@ -60,7 +62,9 @@ void SetValueOfGroup(ControlRef group, SInt32 index) {
   for (ControlRef child : group->children) {
     if (!IsRadio(child)) continue;
     ++position;
-    child->value = position == index ? 1 : 0;
+    const SInt32 value = position == index ? 1 : 0;
+    if (child->value != value) MarkNeedsDisplay(child);
+    child->value = value;
   }
   group->value = index >= 1 && index <= position ? index : 0;
 }
@@ -135,6 +139,14 @@ ControlRef NewDetachedView(OSType signature, OSType kind) {
   return NewControlObject(signature, kind);
 }
 
+// A control that comes into or leaves a window on screen changes what the screen shows.
+static void ScreenTreeChanged(ControlRef control) {
+  WindowRef window = control->window;
+  if (!IsLiveWindow(window) || !window->visible || window->disposing) return;
+  const Rect area = ContentFrame(control);
+  MarkWindowNeedsDisplay(window, &area);
+}
+
 ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent) {
   if (!IsLiveWindow(window) || !frame) return nullptr;
   OpaqueControlRef* control = NewControlObject(kControlKindSignatureStandard, kind);
@@ -143,6 +155,7 @@ ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlR
   if (parent) {
     control->parent = parent;
     parent->children.push_back(control);
+    ScreenTreeChanged(control);
   }
   return control;
 }
@@ -199,6 +212,7 @@ void DisposeControl(ControlRef control) {
     if (window->content == control) window->content = nullptr;
   }
   ControlRef parent = control->parent;
+  velto::platform::ScreenTreeChanged(control);
   velto::platform::DetachFromParent(control);
   if (velto::platform::IsRadioGroup(parent)) velto::platform::SyncRadioGroup(parent, nullptr);
   velto::platform::KillEventTarget(control->target);
@@ -254,7 +268,7 @@ void SetControl32BitValue(ControlRef control, SInt32 value) {
       velto::platform::IsRadioGroup(control->parent)) {
     velto::platform::SyncRadioGroup(control->parent, control);
   }
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 SInt32 GetControl32BitMinimum(ControlRef control) {
@@ -266,6 +280,7 @@ void SetControl32BitMinimum(ControlRef control, SInt32 minimum) {
   control->minimum = minimum;
   control->maximum = std::max(control->maximum, minimum);
   control->value = velto::platform::Clamp(control->value, control->minimum, control->maximum);
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 SInt32 GetControl32BitMaximum(ControlRef control) {
@@ -277,6 +292,7 @@ void SetControl32BitMaximum(ControlRef control, SInt32 maximum) {
   control->maximum = maximum;
   control->minimum = std::min(control->minimum, maximum);
   control->value = velto::platform::Clamp(control->value, control->minimum, control->maximum);
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 SInt16 GetControlValue(ControlRef c) {
@@ -303,13 +319,15 @@ SInt32 GetControlViewSize(ControlRef control) {
 }
 
 void SetControlViewSize(ControlRef control, SInt32 viewSize) {
-  if (IsLiveControl(control)) control->viewSize = viewSize;
+  if (!IsLiveControl(control)) return;
+  control->viewSize = viewSize;
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 OSStatus SetControlTitleWithCFString(ControlRef control, CFStringRef title) {
   if (!IsLiveControl(control)) return errUnknownControl;
   velto::platform::AssignRetained(control->title, title);
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlTitleChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -332,7 +350,7 @@ Rect* GetControlBounds(ControlRef control, Rect* outBounds) {
 void SetControlBounds(ControlRef control, const Rect* bounds) {
   if (!IsLiveControl(control) || !bounds) return;
   control->frame = *bounds;
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlBoundsChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -389,7 +407,7 @@ OSStatus GetControlByID(WindowRef window, const ControlID* id, ControlRef* outCo
 OSStatus SetControlFontStyle(ControlRef control, const ControlFontStyleRec* style) {
   if (!IsLiveControl(control)) return errUnknownControl;
   control->fontStyle = style ? *style : ControlFontStyleRec{};
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   return noErr;
 }
 
@@ -452,6 +470,7 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef newChild) {
     velto::platform::SyncRadioGroup(parent, newChild->value ? newChild : nullptr);
   }
   velto::platform::ScrollViewSubviewAdded(parent);
+  velto::platform::ScreenTreeChanged(newChild);
   return noErr;
 }
 
@@ -463,6 +482,7 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
   if (!IsLiveControl(view)) return errUnknownControl;
   velto::platform::ClearFocusWithin(view);
   ControlRef parent = view->parent;
+  velto::platform::ScreenTreeChanged(view);
   velto::platform::DetachFromParent(view);
   if (velto::platform::IsRadioGroup(parent)) velto::platform::SyncRadioGroup(parent, nullptr);
   return noErr;
@@ -537,7 +557,7 @@ OSStatus HIViewGetBounds(HIViewRef view, CGRect* outRect) {
 OSStatus HIViewSetBoundsOrigin(HIViewRef view, CGFloat x, CGFloat y) {
   if (!IsLiveControl(view)) return errUnknownControl;
   view->boundsOrigin = CGPoint{x, y};
-  ++view->needsDisplay;
+  velto::platform::MarkNeedsDisplay(view);
   return noErr;
 }
 
@@ -552,7 +572,7 @@ OSStatus SetControlVisibility(ControlRef control, Boolean visible, Boolean) {
   if (!IsLiveControl(control)) return errUnknownControl;
   control->visible = visible != 0;
   if (!control->visible) velto::platform::ClearFocusWithin(control);
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   return noErr;
 }
 
@@ -578,7 +598,7 @@ OSStatus SetActive(ControlRef control, bool active) {
   if (control->active == active) return noErr;
   control->active = active;
   if (!active) velto::platform::ClearFocusWithin(control);
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    active ? kEventControlActivate : kEventControlDeactivate,
                                    kEventParamDirectObject, typeControlRef, control);
@@ -590,6 +610,7 @@ OSStatus SetEnabled(ControlRef control, bool enabled) {
   if (control->enabled == enabled) return noErr;
   control->enabled = enabled;
   if (!enabled) velto::platform::ClearFocusWithin(control);
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlEnabledStateChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -624,7 +645,7 @@ Boolean IsControlEnabled(ControlRef control) {
 void HiliteControl(ControlRef control, ControlPartCode part) {
   if (!IsLiveControl(control) || control->hilite == part) return;
   control->hilite = part;
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
   velto::platform::SendSimpleEvent(control->target.get(), kEventClassControl,
                                    kEventControlHiliteChanged, kEventParamDirectObject,
                                    typeControlRef, control);
@@ -640,12 +661,12 @@ ControlPartCode GetControlHilite(ControlRef control) {
 
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, Boolean needsDisplay) {
   if (!IsLiveControl(view)) return errUnknownControl;
-  if (needsDisplay) ++view->needsDisplay;
+  if (needsDisplay) velto::platform::MarkNeedsDisplay(view);
   return noErr;
 }
 
 void Draw1Control(ControlRef control) {
-  if (IsLiveControl(control)) ++control->needsDisplay;
+  if (IsLiveControl(control)) velto::platform::MarkNeedsDisplay(control);
 }
 
 ControlPartCode HIViewGetFocusPart(HIViewRef view) {

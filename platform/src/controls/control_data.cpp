@@ -3,6 +3,7 @@
 #include "controls/application_text.h"
 #include "controls/cf_text.h"
 #include "platform/hiobject.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <cstring>
@@ -43,7 +44,7 @@ OSStatus Write(const T& value, Size bufferSize, void* buffer, Size* actualSize) 
 }
 
 void TextChanged(ControlRef control) {
-  ++control->needsDisplay;
+  velto::platform::MarkNeedsDisplay(control);
 }
 
 OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
@@ -60,8 +61,10 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
   if (tag == kControlProgressBarIndeterminateTag && control->kind.kind == kControlKindProgressBar) {
     Boolean flag = 0;
     OSStatus status = Read(data, size, &flag);
-    if (status == noErr) control->indeterminate = flag != 0;
-    return status;
+    if (status != noErr) return status;
+    control->indeterminate = flag != 0;
+    MarkNeedsDisplay(control);
+    return noErr;
   }
   if (tag == kControlPictureContentTag &&
       (control->kind.kind == kControlKindPicture || control->kind.kind == kControlKindIcon)) {
@@ -71,7 +74,7 @@ OSStatus SetData(ControlRef control, ResType tag, Size size, const void* data) {
     RetainContent(content);
     ReleaseContent(control->content);
     control->content = content;
-    ++control->needsDisplay;
+    velto::platform::MarkNeedsDisplay(control);
     return noErr;
   }
   if (!IsTextKind(control)) return errDataNotSupported;

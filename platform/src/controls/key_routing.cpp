@@ -2,6 +2,7 @@
 // click the default button, Escape (and command-period) the cancel button, Tab moves the
 // focus; any other key goes as a Unicode text event to the focus and, when nobody takes that
 // either, through the edit field's key filter into its text.
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform {
@@ -80,20 +81,20 @@ bool EditCommand(ControlRef field, const Key& key) {
       return true;
     case 'c':
     case 'C':
-      if (!field->password) Clipboard() = text.SelectedText();
+      if (!field->password) WriteClipboard(text.SelectedText());
       return true;
     case 'x':
     case 'X':
       if (field->password) return true;
-      Clipboard() = text.SelectedText();
+      WriteClipboard(text.SelectedText());
       text.Insert(u"");
-      ++field->needsDisplay;
+      velto::platform::MarkNeedsDisplay(field);
       Validate(field);
       return true;
     case 'v':
     case 'V':
-      text.Insert(Clipboard());
-      ++field->needsDisplay;
+      text.Insert(ReadClipboard());
+      velto::platform::MarkNeedsDisplay(field);
       Validate(field);
       return true;
     default:
@@ -108,7 +109,7 @@ void EditKey(ControlRef field, const Key& key) {
     return;
   }
   ApplyEditingKey(*field->text, key.charCode, key.unicode);
-  ++field->needsDisplay;
+  velto::platform::MarkNeedsDisplay(field);
 }
 
 // After the key filter passed it (possibly changed), the key goes into the field.

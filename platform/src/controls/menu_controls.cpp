@@ -2,6 +2,7 @@
 // the menu a button is given belongs to it and goes when it goes.
 #include "controls/cf_text.h"
 #include "menus/menu_internal.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <cstring>
@@ -125,6 +126,7 @@ OSStatus SetBevelButtonMenuValue(ControlRef control, SInt16 menuValue) {
   if (!velto::platform::IsLiveControl(control)) return errUnknownControl;
   if (control->kind.kind != kControlKindBevelButton) return errDataNotSupported;
   control->menuValue = menuValue;
+  velto::platform::MarkNeedsDisplay(control);
   return noErr;
 }
 

@@ -2,6 +2,7 @@
 // calls the procedures a client gave it for drawing, tracking, keys, focus and activation.
 #include "platform/testing/display_list.h"
 #include "text_view/txn_object.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -111,11 +112,12 @@ bool UserPaneTracks(ControlRef control) {
          PaneProc<ControlUserPaneTrackingProcPtr>(control, kControlUserPaneTrackingProcTag);
 }
 
-void UserPaneTrack(ControlRef control) {
+void UserPaneTrack(ControlRef control, const Point* where) {
   auto track = PaneProc<ControlUserPaneTrackingProcPtr>(control, kControlUserPaneTrackingProcTag);
   const Rect& f = control->frame;
-  const Point inside{static_cast<SInt16>((f.top + f.bottom) / 2),
-                     static_cast<SInt16>((f.left + f.right) / 2)};
+  const Point inside = where ? *where
+                             : Point{static_cast<SInt16>((f.top + f.bottom) / 2),
+                                     static_cast<SInt16>((f.left + f.right) / 2)};
   track(control, inside, nullptr);
 }
 
@@ -129,14 +131,14 @@ OSStatus PaneOrTextViewKey(ControlRef control, SInt16 keyCode, SInt16 charCode,
                            EventModifiers modifiers) {
   if (control->kind.kind == kControlKindHITextView) {
     OSStatus status = TXNTypeKey(control->textObject, charCode, CurrentKeyText(), modifiers);
-    if (status == noErr) ++control->needsDisplay;
+    if (status == noErr) velto::platform::MarkNeedsDisplay(control);
     return status;
   }
   // A pane's key procedure sees no command keys: its handlers had their chance at those.
   if (modifiers & cmdKey) return eventNotHandledErr;
   auto key = PaneProc<ControlUserPaneKeyDownProcPtr>(control, kControlUserPaneKeyDownProcTag);
   key(control, keyCode, charCode, static_cast<SInt16>(modifiers));
-  if (IsLiveControl(control)) ++control->needsDisplay;
+  if (IsLiveControl(control)) velto::platform::MarkNeedsDisplay(control);
   return noErr;
 }
 

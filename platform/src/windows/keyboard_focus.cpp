@@ -1,6 +1,7 @@
 // Keyboard focus: one control per window, moved by Tab in the order of the control tree.
 #include "platform/hiobject.h"
 #include "platform/text_view.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform {
@@ -29,11 +30,13 @@ void MoveFocus(WindowRef window, ControlRef control, ControlPartCode part) {
   if (old == control) return;
   window->focus = nullptr;
   if (old && IsLiveControl(old)) {
+    MarkNeedsDisplay(old);
     old->focusPart = kControlNoPart;
     SendFocusPart(old, kControlNoPart);
   }
   if (!control || !IsLiveControl(control)) return;
   window->focus = control;
+  MarkNeedsDisplay(control);
   if (control->text) control->text->SelectAll();
   // A view that answers the request itself decides its part; it sees none focused before.
   control->focusPart = kControlNoPart;

@@ -1,7 +1,9 @@
 // Windows: creation with their root and content views, title, showing, sheets, activation,
 // default and cancel buttons, disposal.
 #include "controls/cf_text.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
+#include "windows/window_observer.h"
 
 #include <algorithm>
 
@@ -18,6 +20,11 @@ WindowRef& FocusWindow() {
   return focus;
 }
 
+WindowChangeObserver& Observer() {
+  static WindowChangeObserver observer = nullptr;
+  return observer;
+}
+
 // Closing a window with the standard handler hides it: the window belongs to whoever made it,
 // and only they dispose of it.
 OSStatus WindowStandardHandler(WindowRef window, EventRef event) {
@@ -32,6 +39,7 @@ OSStatus WindowStandardHandler(WindowRef window, EventRef event) {
 void Deactivate(WindowRef window) {
   if (!window->active) return;
   window->active = false;
+  MarkWindowNeedsDisplay(window, nullptr);
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowDeactivated,
                   kEventParamDirectObject, typeWindowRef, window);
 }
@@ -42,7 +50,9 @@ void Activate(WindowRef window) {
   }
   if (window->active) return;
   window->active = true;
+  MarkWindowNeedsDisplay(window, nullptr);
   FocusWindow() = window;
+  NotifyWindowChange(window, WindowChange::kActivated);
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowActivated,
                   kEventParamDirectObject, typeWindowRef, window);
 }
@@ -57,6 +67,14 @@ void ActivateNextVisible(WindowRef hidden) {
 }
 
 }  // namespace
+
+void SetWindowChangeObserver(WindowChangeObserver observer) {
+  Observer() = observer;
+}
+
+void NotifyWindowChange(WindowRef window, WindowChange change) {
+  if (Observer() && IsLiveWindow(window)) Observer()(window, change);
+}
 
 bool IsLiveWindow(WindowRef window) {
   auto& windows = Windows();
@@ -78,6 +96,7 @@ void SetWindowModal(WindowRef window, bool modal) {
   if (!IsLiveWindow(window)) return;
   window->modalDepth += modal ? 1 : -1;
   if (window->modalDepth < 0) window->modalDepth = 0;
+  NotifyWindowChange(window, WindowChange::kModal);
 }
 
 void ResetWindows() {
@@ -118,6 +137,7 @@ void DisposeWindow(WindowRef inWindow) {
   // A dispose handler of one of its controls may ask again: the first call finishes the job.
   if (!IsLiveWindow(inWindow) || inWindow->disposing) return;
   inWindow->disposing = true;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kDisposing);
   // Sheets shown on this window go first.
   for (WindowRef other : velto::platform::LiveWindows()) {
     if (other->sheetParent == inWindow) other->sheetParent = nullptr;
@@ -158,6 +178,8 @@ OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode, Rect* outBounds) 
 OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inTitle) {
   if (!IsLiveWindow(inWindow)) return errInvalidWindowRef;
   velto::platform::AssignRetained(inWindow->title, inTitle);
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kTitle);
+  velto::platform::MarkWindowNeedsDisplay(inWindow, nullptr);
   return noErr;
 }
 
@@ -171,6 +193,7 @@ OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle) {
 void ShowWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || inWindow->visible) return;
   inWindow->visible = true;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kShown);
   velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowShown,
                                    kEventParamDirectObject, typeWindowRef, inWindow);
   if (IsLiveWindow(inWindow)) velto::platform::Activate(inWindow);
@@ -179,6 +202,7 @@ void ShowWindow(WindowRef inWindow) {
 void HideWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || !inWindow->visible) return;
   inWindow->visible = false;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kHidden);
   velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowHidden,
                                    kEventParamDirectObject, typeWindowRef, inWindow);
   if (!IsLiveWindow(inWindow)) return;
@@ -250,7 +274,7 @@ WindowRef GetUserFocusWindow() {
 OSStatus InvalWindowRect(WindowRef window, const Rect* bounds) {
   if (!IsLiveWindow(window)) return errInvalidWindowRef;
   if (!bounds) return paramErr;
-  ++window->invalidations;
+  velto::platform::MarkWindowNeedsDisplay(window, bounds);
   return noErr;
 }
 

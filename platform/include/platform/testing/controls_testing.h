@@ -61,7 +61,7 @@ struct WindowInfo {
   ControlRef cancelButton = nullptr;
   ControlRef focus = nullptr;
   ThemeBrush background = 0;
-  unsigned long invalidations = 0;  // InvalWindowRect calls
+  unsigned long invalidations = 0;  // times the content was marked for redrawing
   ControlInfo content;              // the content view and the controls in it
 };
 

@@ -1,0 +1,106 @@
+// The window's content: its background, then each visible control by kind, parents before
+// their children, each clipped to its own frame.
+#include "paint/paint.h"
+
+#include "paint/painter.h"
+#include "platform/hiobject.h"
+#include "platform/menus.h"
+#include "platform/scroll_view.h"
+#include "platform/text_view.h"
+#include "windows/window_internal.h"
+
+namespace velto::platform::paint {
+namespace {
+
+constexpr double kBackground = 0.92;
+
+struct KindPainter {
+  OSType kind;
+  PaintFunction paint;    // inside the control's frame
+  PaintFunction outside;  // what stands out of the frame (a focus ring), or null
+};
+
+constexpr KindPainter kKindPainters[] = {
+    {kControlKindPushButton, PaintPushButton, nullptr},
+    {kControlKindBevelButton, PaintBevelButton, nullptr},
+    {kControlKindCheckBox, PaintCheckBox, nullptr},
+    {kControlKindRadioButton, PaintRadioButton, nullptr},
+    {kControlKindPopupButton, PaintPopupButton, nullptr},
+    {kControlKindStaticText, PaintStaticText, nullptr},
+    {kControlKindEditUnicodeText, PaintEditText, PaintEditFocusRing},
+    {kControlKindHITextView, PaintTextView, nullptr},
+    {kControlKindSlider, PaintSlider, nullptr},
+    {kControlKindScrollBar, PaintScrollBar, nullptr},
+    {kControlKindProgressBar, PaintProgressBar, nullptr},
+    {kControlKindGroupBox, PaintGroupBox, nullptr},
+    {kControlKindSeparator, PaintSeparator, nullptr},
+    {kControlKindTabs, PaintTabs, nullptr},
+    {kControlKindDataBrowser, PaintDataBrowser, nullptr},
+    {kControlKindHIScrollView, PaintScrollView, nullptr},
+    {kControlKindIcon, PaintImage, nullptr},
+    {kControlKindPicture, PaintImage, nullptr},
+};
+
+const KindPainter* PainterFor(ControlRef control) {
+  if (control->kind.signature == kControlKindSignatureHIObject ||
+      (control->kind.kind == kControlKindUserPane &&
+       control->paneProcs.count(kControlUserPaneDrawProcTag))) {
+    static constexpr KindPainter custom{0, PaintCustomView, nullptr};
+    return &custom;
+  }
+  for (const KindPainter& entry : kKindPainters) {
+    if (entry.kind == control->kind.kind) return &entry;
+  }
+  return nullptr;  // other panes and groups have no look of their own
+}
+
+void ClipTo(cairo_t* cr, const Rect& r) {
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_clip(cr);
+}
+
+void PaintTree(Painter& p, ControlRef control, short originX, short originY) {
+  if (!control->visible) return;
+  Rect r = control->frame;
+  OffsetRect(&r, originX, originY);
+  const KindPainter* kind =
+      control->kind.kind == kControlKindRoot || control->kind.kind == kControlKindContentView
+          ? nullptr
+          : PainterFor(control);
+  const bool dim = !EffectivelyActive(control) || !IsControlEnabled(control);
+  if (kind) {
+    cairo_save(p.cr);
+    ClipTo(p.cr, r);
+    cairo_new_path(p.cr);  // text leaves a current point an arc would join
+    kind->paint(p, control, r, dim);
+    cairo_restore(p.cr);
+    if (kind->outside) {
+      cairo_new_path(p.cr);
+      kind->outside(p, control, r, dim);
+    }
+  }
+  // A scroll view shows its content only inside itself. Other embedders do not clip: the
+  // layout lets a few children stand a little out of them (a radio group's buttons).
+  const bool clipsChildren = control->kind.kind == kControlKindHIScrollView;
+  if (clipsChildren) {
+    cairo_save(p.cr);
+    ClipTo(p.cr, r);
+  }
+  for (ControlRef child : control->children) PaintTree(p, child, r.left, r.top);
+  if (clipsChildren) cairo_restore(p.cr);
+}
+
+}  // namespace
+
+void PaintWindowContent(cairo_t* cr, WindowRef window) {
+  if (!cr || !IsLiveWindow(window)) return;
+  cairo_save(cr);
+  Painter p{cr};
+  p.Color(kBackground);
+  cairo_paint(cr);
+  if (window->root) PaintTree(p, window->root, 0, 0);
+  PaintOpenMenu(p, window);
+  cairo_restore(cr);
+}
+
+}  // namespace velto::platform::paint
