@@ -235,7 +235,7 @@ class CMarkupSTL {
   // with the quoted value that GetAttrib finds two tokens after it. Reading every attribute of an
   // element then costs one pass over its start tag, not one per attribute. Kept for one element
   // or processing instruction until the text changes.
-  enum AttribValueKind : char { AVK_NONE, AVK_VALUE, AVK_OPEN };
+  enum AttribValueKind : char { AVK_NONE, AVK_PLAIN, AVK_REFERENCES, AVK_OPEN };
   struct AttribEntry {
     int nNameL;
     int nNameLen;

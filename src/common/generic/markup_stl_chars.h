@@ -116,6 +116,41 @@ inline int FindCharInBlocks(const char* text, int from, int to, int nReadable, c
   return -1;
 }
 
+// Offset of the closing quote c in text[from, to), or -1; *pbAmpersand tells whether an '&' comes
+// before it (before to when there is none).
+inline int FindQuote(const char* text, int from, int to, int nReadable, char c, bool* pbAmpersand) {
+  bool bAmpersand = false;
+#if defined(__SSE2__)
+  const __m128i kC = _mm_set1_epi8(c), kAmp = _mm_set1_epi8('&');
+  for (; from < to && from + 16 <= nReadable; from += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const unsigned nQuotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, kC)));
+    const unsigned nAmps = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, kAmp)));
+    const int nRoom = to - from < 16 ? to - from : 16;
+    const unsigned nInside = nRoom == 16 ? 0xFFFFu : (1u << nRoom) - 1;
+    if (nQuotes & nInside) {
+      const int n = __builtin_ctz(nQuotes & nInside);
+      *pbAmpersand = bAmpersand || (nAmps & ((1u << n) - 1)) != 0;
+      return from + n;
+    }
+    bAmpersand = bAmpersand || (nAmps & nInside) != 0;
+    if (nRoom < 16) {
+      *pbAmpersand = bAmpersand;
+      return -1;
+    }
+  }
+#endif
+  for (; from < to; ++from) {
+    if (text[from] == c) {
+      *pbAmpersand = bAmpersand;
+      return from;
+    }
+    bAmpersand = bAmpersand || text[from] == '&';
+  }
+  *pbAmpersand = bAmpersand;
+  return -1;
+}
+
 // Scans one node of markup at text[n] (Node types of CMarkupSTL); 0 at the end, at an end tag
 // or for an unfinished node. *pnNext is set after the node (left at n for elements).
 int ParseNode(const char* text, int nLength, int n, int* pnNext);

@@ -691,7 +691,15 @@ bool CMarkupSTL::RestorePos(const char* szName) {
 std::string CMarkupSTL::x_GetTagName(int iPos) const {
   if (iPos <= 0 || !x_IsLive(iPos)) return std::string();
   const ElemPos& elem = m_aPos[iPos];
-  TokenPos token(m_strDoc, elem.nStartL + 1, elem.nStartR + 1);
+  const char* s = m_strDoc.data();
+  const int n = elem.nStartL + 1;
+  const int nLimit = elem.nStartR + 1;
+  // The usual tag, whose name follows the '<' at once.
+  if (n < nLimit && !IsDelimiter(s[n]) && s[n] != '"' && s[n] != '\'') {
+    const int nEnd = SkipToDelimiter(s, n + 1, nLimit, static_cast<int>(m_strDoc.size()) + 1);
+    return std::string(s + n, static_cast<std::size_t>(nEnd - n));
+  }
+  TokenPos token(m_strDoc, n, nLimit);
   if (!token.FindToken()) return std::string();
   return m_strDoc.substr(static_cast<std::size_t>(token.nL),
                          static_cast<std::size_t>(token.Length()));
@@ -892,10 +900,11 @@ const std::vector<CMarkupSTL::AttribEntry>* CMarkupSTL::x_Attribs(int iPos) cons
   // after it.
   const int nReadable = static_cast<int>(m_strDoc.size()) + 1;
   auto SetValue = [s, nLimit, nReadable](AttribEntry& entry, int nOpen) {
-    const int nQuote = FindCharInBlocks(s, nOpen + 1, nLimit, nReadable, s[nOpen]);
+    bool bReferences = false;
+    const int nQuote = FindQuote(s, nOpen + 1, nLimit, nReadable, s[nOpen], &bReferences);
     entry.nValueL = nOpen + 1;
     entry.nValueLen = (nQuote < 0 ? nLimit : nQuote) - (nOpen + 1);
-    entry.nValue = nQuote < 0 ? AVK_OPEN : AVK_VALUE;
+    entry.nValue = nQuote < 0 ? AVK_OPEN : bReferences ? AVK_REFERENCES : AVK_PLAIN;
     return nQuote < 0 ? nLimit : nQuote + 1;
   };
   AttribEntry scratch;              // for a value that belongs to no name
@@ -990,6 +999,9 @@ const CMarkupSTL::AttribEntry* CMarkupSTL::x_FindCachedAttrib(int iPos, const ch
 std::string CMarkupSTL::x_GetAttrib(int iPos, const char* szName) const {
   const AttribEntry* pEntry = x_FindCachedAttrib(iPos, szName);
   if (!pEntry) return std::string();
+  if (pEntry->nValue == AVK_PLAIN)
+    return std::string(m_strDoc.data() + pEntry->nValueL,
+                       static_cast<std::size_t>(pEntry->nValueLen));
   return x_TextFromDoc(pEntry->nValueL, pEntry->nValueL + pEntry->nValueLen - 1);
 }
 

@@ -200,6 +200,22 @@ TEST(XmlAttrib, ManyAttributes) {
   EXPECT_EQ(xml.GetAttrib("a2999"), "v2999");
 }
 
+// A reference is decoded wherever it stands in a value, however long, and a quote or an '&' after
+// the value changes nothing.
+TEST(XmlAttrib, ReferencesAnywhereInLongValues) {
+  for (int nBefore = 0; nBefore < 40; ++nBefore) {
+    SCOPED_TRACE(nBefore);
+    const std::string before(static_cast<std::size_t>(nBefore), 'x');
+    const std::string doc =
+        "<e plain='" + before + "' coded=\"" + before + "&amp;y\" after=\"&amp;\"/>";
+    CMarkupSTL xml;
+    ASSERT_TRUE(xml.SetDoc(doc.c_str()));
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(ReadAttribs(xml),
+              (Attribs{{"plain", before}, {"coded", before + "&y"}, {"after", "&"}}));
+  }
+}
+
 struct TagCase {
   const char* szDoc;
   Attribs expected;  // GetAttribName(n) and GetAttrib of it, in order
