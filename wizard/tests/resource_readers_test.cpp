@@ -195,7 +195,11 @@ TEST_F(ResourceReadersTest, DictionariesAreMergedFromTheLocaleFolderOrFromEnglis
   EXPECT_EQ(Lookup("$$$/t/bye=x"), "Goodbye");  // merged entries stay
   // A name the table lacks is not looked for at all.
   EXPECT_EQ(reader.GetResource("strings", "de_DE", kResourceUsageDictionary), nullptr);
-  EXPECT_EQ(reader.GetResource("main", "..", kResourceUsageDictionary), nullptr);
+  // A locale that is no folder name never reaches outside the resource folder: the English
+  // dictionary stands in for it.
+  std::ofstream(root / "strings.zdct") << "$$$/t/hello=Outside\n";
+  EXPECT_NE(reader.GetResource("main", "..", kResourceUsageDictionary), nullptr);
+  EXPECT_EQ(Lookup("$$$/t/hello=x"), "Hello");
 }
 
 TEST_F(ResourceReadersTest, BinaryDictionariesAreMergedToo) {
