@@ -16,7 +16,6 @@ class StaticTextTest : public DialogTest {
   _opaque_tolv_ref* BuildIn(const std::string& body) { return Build("dialog() { " + body + " }"); }
 
   static std::string Text(_opaque_tolv_ref* h, uint16_t id) { return Info(h, id).text; }
-
 };
 
 TEST(ItemListTest, ParsesLabelsValuesSeparatorsAndDuplicates) {
