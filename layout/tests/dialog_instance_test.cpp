@@ -424,6 +424,39 @@ TEST_F(DialogInstanceTest, CustomKeysReachEveryWidgetScope) {
   EXPECT_EQ(weights, (std::vector<int32_t>{3, 4}));
 }
 
+TEST_F(DialogInstanceTest, TheLanguageInfoReachesTheBuildAndEveryWidgetScope) {
+  for (const char* info : {"he_IL", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(info != nullptr ? info : "none");
+    TolvDialogInitRecord record{nullptr, 0, nullptr, &Record, info};
+    _opaque_tolv_ref* h = CTolvDialog::Make(&record);
+    fDialogs.push_back(h);
+    CTolvDialog::RegisterCustomVroKey(h, "help_topic");
+    std::vector<std::string> own;
+    std::vector<std::string> computed;
+    fOnCall = [&](const CallbackCall& call, CDescriptor& data) -> uint32_t {
+      if (call.what == kTolvCallbackControlCreated) {
+        const char* text = data.get_str("__languageInfo");
+        own.push_back(text != nullptr ? text : "<none>");
+        const char* topic = data.get_str("help_topic");
+        computed.push_back(topic != nullptr ? topic : "<none>");
+      }
+      return 0;
+    };
+    // The layout text reads it while the dialog is built; each widget's own scope holds it.
+    CTolvDialog::AppendDefinition(h, R"(
+      dialog() {
+        button(name: '$$$/t/k=A', help_topic: __languageInfo);
+        cluster(name: '$$$/t/k=B') { check_box(name: '$$$/t/k=C'); }
+      })");
+    ASSERT_NE(CTolvDialog::BuildDialog(h, this), nullptr);
+    const std::string expected = info != nullptr ? info : "";
+    EXPECT_EQ(own, std::vector<std::string>(3, expected));
+    ASSERT_FALSE(computed.empty());
+    EXPECT_EQ(computed[0], expected);
+    Dispose(h);
+  }
+}
+
 TEST_F(DialogInstanceTest, VerifyingChecksTheTextWithoutMakingAnything) {
   _opaque_tolv_ref* h = Make();
   EXPECT_TRUE(CTolvDialog::VerifyDefinition(h, kPreferences));
