@@ -1,8 +1,15 @@
 // A dialog as its client and its user meet it: built from a description, told of its window
 // and controls, run modally through the simulated user, and gone after Dispose.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <list>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
+#include "generic/jep_logger.h"
+#include "generic/testing/jep_logger_testing.h"
 #include "layout/tests/support/dialog_test_fixture.h"
 #include "platform/testing/system_testing.h"
 
@@ -454,6 +461,48 @@ TEST_F(DialogInstanceTest, TheLanguageInfoReachesTheBuildAndEveryWidgetScope) {
     ASSERT_FALSE(computed.empty());
     EXPECT_EQ(computed[0], expected);
     Dispose(h);
+  }
+}
+
+TEST_F(DialogInstanceTest, ATextThatIsNoDictionaryLiteralShowsEmptyAndIsLoggedOnce) {
+  char pattern[] = "/tmp/velto-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path log = std::filesystem::path(pattern) / "jep.log";
+  velto::jep::testing::SetLogPath(log.c_str());
+  JEP_Logger_Start();
+  CTolvDialog::PopulateDictionary(std::list<std::string>{"Known=Bekannt"});
+  _opaque_tolv_ref* h = Build(R"(
+    dialog() {
+      button(name: 'Next', view_id: 3);
+      button(name: '$$$/t/ok=OK', view_id: 4);
+      button(name: 'Known', view_id: 5);
+      popup(view_id: 6, items: 'Red{r};Green{g}');
+      static_text_enum(view_id: 7, name: '$$$/t/c=Colour', items: 'Blue{b}');
+      static_text(view_id: 8, name: '$$/t/typo=Typo');
+      button_popup(view_id: 9, name: '$$$/t/go=Go', items: '$$$/t/i=A{a};B{b}');
+    })");
+  CTolvDialog::UpdateDialogText(h);  // every text is looked up again
+  JEP_Logger_End();
+  velto::jep::testing::ResetLogger();
+
+  EXPECT_EQ(Info(h, 3).title, "");
+  EXPECT_EQ(Info(h, 4).title, "OK");
+  EXPECT_EQ(Info(h, 5).title, "Bekannt");
+  EXPECT_TRUE(Info(h, 6).menuItems.empty());
+  EXPECT_EQ(Info(h, 8).text, "");
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::filesystem::remove_all(pattern);
+  const std::string named[] = {
+      "Tolv: the name text \"Next\" is no dictionary literal",
+      "Tolv: the items text \"Red{r};Green{g}\" is no dictionary literal",
+      "Tolv: the items text \"Blue{b}\" is no dictionary literal",
+      "Tolv: the name text \"$$/t/typo=Typo\" is no dictionary literal",
+  };
+  ASSERT_EQ(lines.size(), std::size(named));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find(named[i]), std::string::npos) << lines[i];
   }
 }
 
