@@ -231,6 +231,34 @@ TEST_F(ResourceReadersTest, ADictionaryThatCannotBeReadIsLoggedAndFindsNothing) 
   EXPECT_EQ(logged.back(), '\n');
 }
 
+TEST_F(ResourceReadersTest, LoadingADictionaryTheNameTableLacksIsLogged) {
+  const fs::path log = root / "jep.log";
+  jep::testing::SetLogPath(log.c_str());
+  JEP_Logger_Start();
+  Write("en_US/strings.zdct", "$$$/t/hello=Hello\n");
+  Write("en_US/late.zdct", "$$$/t/late=Late\n");
+  InitAt("en_US");
+  JEP_ResourceManagerHelper::LoadZstringDct("main");
+  JEP_ResourceManagerHelper::LoadZstringDct("strings");  // a file name, not a dictionary name
+  // Named only after the reader took its copy of the table.
+  JEP_ResourceManagerHelper::SetDictionaryNameTable({{"late", "late"}});
+  JEP_ResourceManagerHelper::LoadZstringDct("late");
+  JEP_Logger_End();
+  EXPECT_EQ(Lookup("$$$/t/hello=x"), "Hello");
+  EXPECT_EQ(Lookup("$$$/t/late=x"), "x");
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = i == 0 ? "strings" : "late";
+    EXPECT_NE(lines[i].find("] JEP: LoadZstringDct: the name table has no dictionary \"" + name +
+                            "\" (SetDictionaryNameTable names it before InitResourceManager)"),
+              std::string::npos)
+        << lines[i];
+  }
+}
+
 TEST_F(ResourceReadersTest, APipeInPlaceOfAResourceIsRefusedWithoutWaiting) {
   fs::create_directories(folder / "en_US");
   for (const char* name : {"en_US/pane.exv", "en_US/strings.zdct", "logo.png"}) {
