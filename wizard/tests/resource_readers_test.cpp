@@ -17,6 +17,7 @@
 #include "korvan/dictionary.h"
 #include "korvan_private/unicode_util.h"
 #include "layout/dialog/tolv_dialog.h"
+#include "layout/text/uutilities.h"
 #include "platform/cf_bundle.h"
 #include "platform/testing/bundle_testing.h"
 #include "platform/testing/child_process.h"
@@ -279,6 +280,39 @@ TEST_F(ResourceReadersTest, APipeInPlaceOfAResourceIsRefusedWithoutWaiting) {
       },
       {.secondsAllowed = 5});
   EXPECT_EQ(found, "");
+}
+
+TEST_F(ResourceReadersTest, ADamagedDictionaryFailsAndIsLoggedWithItsFileAndOffset) {
+  korvan::Dictionary source;
+  std::string text;
+  for (char c = 'a'; c < 'a' + 12; ++c)
+    text +=
+        std::string("$$$/t/") + c + "=ein deutscher Text, l\xC3\xA4nger als der Index " + c + "\n";
+  source.Read(text.data(), static_cast<int>(text.size()), true);
+  std::ostringstream binary;
+  const korvan::EncodingInfo utf8{korvan::kUTF8EncodingID};
+  ASSERT_GT(source.Serialize(binary, true, &utf8), 0);
+  Write("de_DE/strings.zdct", binary.str().substr(0, binary.str().size() / 2));
+  const fs::path log = root / "jep.log";
+  jep::testing::SetLogPath(log.c_str());
+  JEP_Logger_Start();
+  InitAt("de_DE");
+  ZdctResReader reader(ZdctNameTable{{"main", "strings"}});
+  EXPECT_EQ(reader.GetResource("main", "de_DE", kResourceUsageDictionary), nullptr);
+  JEP_Logger_End();
+  int translated = 0;
+  for (char c = 'a'; c < 'a' + 12; ++c) {
+    const std::string literal = std::string("$$$/t/") + c + "=English";
+    if (Lookup(literal.c_str()) != "English") ++translated;
+  }
+  EXPECT_GT(translated, 0);  // the entries before the bad field stay merged
+  EXPECT_LT(translated, 12);
+  std::ifstream in(log);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string record = "] JEP: __req_: GetResource: damaged dictionary " +
+                             fs::canonical(folder / "de_DE/strings.zdct").string() + " at offset " +
+                             std::to_string(tolv::UUtilities::DictionaryDamageOffset()) + "\n";
+  EXPECT_NE(logged.find(record), std::string::npos) << logged;
 }
 
 TEST_F(ResourceReadersTest, AMergeThatFailsOutsideTheDictionaryPassesAndLeavesNothingBehind) {

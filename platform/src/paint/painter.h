@@ -60,6 +60,8 @@ void PaintDataBrowser(Painter& p, ControlRef control, const Rect& r, bool dim);
 void PaintScrollView(Painter& p, ControlRef control, const Rect& r, bool dim);
 
 void PaintImage(Painter& p, ControlRef control, const Rect& r, bool dim);
+// The pop-up menu open in the window, if any, over the controls.
+void PaintOpenMenu(Painter& p, WindowRef window);
 // Registered view classes and user panes with a drawing procedure, from what they draw.
 void PaintCustomView(Painter& p, ControlRef control, const Rect& r, bool dim);
 

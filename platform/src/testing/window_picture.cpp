@@ -4,6 +4,7 @@
 
 #include "controls/cf_text.h"
 #include "paint/paint.h"
+#include "platform/display.h"
 #include "paint/painter.h"
 #include "windows/window_internal.h"
 
@@ -39,9 +40,11 @@ OSStatus WriteWindowPNG(WindowRef window, const std::string& path) {
   const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
   // The font caches would otherwise live to the end of the process; nothing else draws text
-  // while there is no display.
-  cairo_debug_reset_static_data();
-  FcFini();
+  // while there is no display. With one open, the screen's text still uses them.
+  if (!display::IsOpen()) {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
   return status == CAIRO_STATUS_SUCCESS ? noErr : ioErr;
 }
 
