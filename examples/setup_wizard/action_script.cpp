@@ -27,7 +27,72 @@ std::string NextWord(const std::string& line, std::size_t& pos) {
   return word;
 }
 
+enum class LineRead { kLine, kEnd, kTooLong, kScriptTooLong };
+
+// The next line without its end, read byte by byte so that neither a line nor the script grows
+// past its limit in memory.
+LineRead ReadLine(std::istream& in, std::string& line, std::size_t& scriptBytes) {
+  line.clear();
+  std::streambuf* bytes = in.rdbuf();
+  if (bytes == nullptr) return LineRead::kEnd;
+  for (;;) {
+    const int c = bytes->sbumpc();
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::kEnd : LineRead::kLine;
+    if (++scriptBytes > kMaxScriptBytes) return LineRead::kScriptTooLong;
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() == kMaxLineBytes) return LineRead::kTooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+// The length of the UTF-8 sequence at text[i] that stands for a printable character, or 0.
+std::size_t PrintableSequence(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  unsigned min = 0;
+  unsigned code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, min = 0xA0, code = lead & 0x1F;  // U+0080 to U+009F are controls too
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, min = 0x800, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, min = 0x10000, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
 }  // namespace
+
+std::string Printable(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      shown += static_cast<char>(c);
+      ++i;
+    } else if (const std::size_t length = c >= 0x80 ? PrintableSequence(text, i) : 0; length > 0) {
+      shown.append(text, i, length);
+      i += length;
+    } else {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 0xF];
+      ++i;
+    }
+  }
+  return shown;
+}
 
 bool IsPlainName(const std::string& name) {
   if (name.empty() || name[0] == '.') return false;
@@ -46,8 +111,17 @@ bool ParseActions(std::istream& in, std::vector<Action>& actions, std::string& e
     error = "line " + std::to_string(number) + ": " + why;
     return false;
   };
-  while (std::getline(in, line)) {
+  std::size_t scriptBytes = 0;
+  for (;;) {
+    const LineRead read = ReadLine(in, line, scriptBytes);
+    if (read == LineRead::kEnd) break;
     ++number;
+    if (read == LineRead::kTooLong)
+      return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    if (read == LineRead::kScriptTooLong) {
+      error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+      return false;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t pos = 0;
     const std::string verb = NextWord(line, pos);

@@ -8,6 +8,7 @@
 //   # ...                a comment; blank lines are skipped too
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -22,8 +23,17 @@ struct Action {
   int line = 0;
 };
 
-// Parses the whole script; false with a message naming the line at the first bad one.
+// A script is what a person writes by hand; anything far larger is no script (/dev/zero, say).
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+inline constexpr std::size_t kMaxLineBytes = 4096;
+
+// Parses the whole script; false with a message naming the line at the first bad one, or the
+// limit a script or a line went past.
 bool ParseActions(std::istream& in, std::vector<Action>& actions, std::string& error);
+
+// The text with control characters, and bytes that are no UTF-8, shown as \xNN: what a script
+// holds must not reach the terminal as a command of its own.
+std::string Printable(const std::string& text);
 
 // Letters, digits, '_', '-' and '.', not starting with '.': safe as one file-name component.
 bool IsPlainName(const std::string& name);

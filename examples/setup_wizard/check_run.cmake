@@ -1,6 +1,8 @@
 # Runs the sample with one script and checks what it prints and how it exits against
-# expected/SCRIPT.out, whose last line is "exit N". scripts/SCRIPT.args, when present, holds
-# more arguments; with "--snapshots" among them the pictures go to WORK_DIR.
+# expected/SCRIPT.out, whose last line is "exit N", and what it says on its error stream against
+# expected/SCRIPT.err when there is one (SOURCE stands for SOURCE_DIR). scripts/SCRIPT.args, when present, holds
+# more arguments (%SOURCE_DIR% standing for SOURCE_DIR); with "--snapshots" among them the
+# pictures go to WORK_DIR.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(args --resources "${RESOURCES}")
@@ -10,6 +12,7 @@ endif()
 set(wants_pictures FALSE)
 if(EXISTS "${SOURCE_DIR}/scripts/${SCRIPT}.args")
   file(STRINGS "${SOURCE_DIR}/scripts/${SCRIPT}.args" extra)
+  string(REPLACE "%SOURCE_DIR%" "${SOURCE_DIR}" extra "${extra}")
   separate_arguments(extra UNIX_COMMAND "${extra}")
   foreach(arg IN LISTS extra)
     if(arg STREQUAL "--snapshots")
@@ -28,6 +31,14 @@ file(READ "${SOURCE_DIR}/expected/${SCRIPT}.out" expected)
 if(NOT actual STREQUAL expected)
   message(FATAL_ERROR "setup_wizard ${SCRIPT}: the run differs from expected/${SCRIPT}.out\n"
     "--- expected\n${expected}--- actual\n${actual}--- errors\n${errors}")
+endif()
+if(EXISTS "${SOURCE_DIR}/expected/${SCRIPT}.err")
+  file(READ "${SOURCE_DIR}/expected/${SCRIPT}.err" expected_errors)
+  string(REPLACE "${SOURCE_DIR}" "SOURCE" shown_errors "${errors}")
+  if(NOT shown_errors STREQUAL expected_errors)
+    message(FATAL_ERROR "setup_wizard ${SCRIPT}: its errors differ from expected/${SCRIPT}.err\n"
+      "--- expected\n${expected_errors}--- actual\n${shown_errors}")
+  endif()
 endif()
 if(wants_pictures)
   file(GLOB pictures "${WORK_DIR}/pictures/*.png")

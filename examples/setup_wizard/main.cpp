@@ -3,20 +3,22 @@
 //   setup_wizard [--resources DIR] [--locale NAME] [--actions FILE] [--demo] [--snapshots DIR]
 //
 // Prints "state N" for each state entered, then the result and the context's values. Exits 0
-// when the wizard finished, 1 when it was cancelled, 2 for bad arguments or when the actions
-// ran out before the wizard ended.
+// when the wizard finished, 1 when it was cancelled, 2 for bad arguments, a damaged dictionary,
+// or when the actions ran out before the wizard ended.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "action_script.h"
 #include "generic/jep_logger.h"
 #include "layout/dialog/tolv_dialog.h"
+#include "layout/text/uutilities.h"
 #include "platform/testing/user.h"
 #include "platform/testing/window_picture.h"
 #include "setup_context.h"
@@ -54,7 +56,7 @@ struct Options {
 };
 
 int Fail(const std::string& message) {
-  std::cerr << "setup_wizard: " << message << "\n";
+  std::cerr << "setup_wizard: " << Printable(message) << "\n";
   return kExitBadRun;
 }
 
@@ -146,7 +148,7 @@ class Player {
     switch (action.kind) {
       case Action::kClick:
       case Action::kType: {
-        ControlRef control = velto::tolv::CTolvDialog::GetPlatformControl(dialog, action.viewId);
+        ControlRef control = ControlOf(dialog, action.viewId);
         if (control == nullptr)
           return Refuse("view " + std::to_string(action.viewId) + " has no control");
         if (action.kind == Action::kClick) {
@@ -177,6 +179,15 @@ class Player {
         return true;
     }
     return true;
+  }
+
+  // The dialog answers a view id it does not know with a null-handle error.
+  static ControlRef ControlOf(velto::tolv::_opaque_tolv_ref* dialog, uint16_t viewId) {
+    try {
+      return velto::tolv::CTolvDialog::GetPlatformControl(dialog, viewId);
+    } catch (const std::logic_error&) {
+      return nullptr;
+    }
   }
 
   bool Refuse(const std::string& why) {
@@ -210,7 +221,11 @@ class Player {
 int Run(const Options& options) {
   std::vector<Action> actions;
   if (!options.actionsFile.empty()) {
-    std::ifstream in(options.actionsFile);
+    // A folder opens and then reads as nothing at all.
+    std::error_code ignored;
+    if (fs::is_directory(options.actionsFile, ignored))
+      return Fail("the actions file " + options.actionsFile + " is a folder, not a file");
+    std::ifstream in(options.actionsFile, std::ios::binary);
     if (!in) return Fail("cannot read the actions file " + options.actionsFile);
     std::string error;
     if (!ParseActions(in, actions, error)) return Fail(options.actionsFile + ": " + error);
@@ -231,6 +246,12 @@ int Run(const Options& options) {
   JEP_ResourceManagerHelper::InitResourceManager(options.locale);
   JEP_ResourceManagerHelper::SetVQResourceFolder(options.resources);
   JEP_ResourceManagerHelper::LoadZstringDct("setup_wizard");
+  // Half a dictionary would show a window in two languages.
+  if (const long damagedAt = velto::tolv::UUtilities::DictionaryDamageOffset(); damagedAt >= 0) {
+    JEP_ResourceManagerHelper::TermResourceManager();
+    return Fail("the dictionary setup_wizard.zdct for " + options.locale +
+                " is damaged at offset " + std::to_string(damagedAt));
+  }
   const std::string layout = JEP_ResourceManagerHelper::GetTolvDef("setup_wizard");
   if (layout.empty()) {
     JEP_ResourceManagerHelper::TermResourceManager();
@@ -274,7 +295,7 @@ int main(int argc, char** argv) {
   setup_wizard::Options options;
   std::string error;
   if (!setup_wizard::ParseOptions(argc, argv, options, error)) {
-    std::cerr << "setup_wizard: " << error << "\n" << setup_wizard::kUsage;
+    std::cerr << "setup_wizard: " << setup_wizard::Printable(error) << "\n" << setup_wizard::kUsage;
     return setup_wizard::kExitBadRun;
   }
   JEP_Logger_Start();

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "generic/jep_logger.h"
+#include "generic/testing/jep_logger_testing.h"
 #include "korvan/as_err_exception.h"
 #include "korvan/dictionary.h"
 #include "korvan_private/unicode_util.h"
@@ -207,6 +210,43 @@ TEST_F(DictionaryGlueTest, FilesMergeTheirWholeDataFork) {
       "wide.zdct",
       std::string(reinterpret_cast<const char*>(utf16.data()), utf16.size() * sizeof(char16_t))));
   EXPECT_EQ(UUtilities::ZStringLookup("$$$/wide="), "\xC3\xA9t\xC3\xA9");
+}
+
+// Twelve entries in the binary form, cut in half.
+std::string HalfABinaryDictionary() {
+  korvan::Dictionary source;
+  std::string entries;
+  for (char c = 'a'; c < 'a' + 12; ++c)
+    entries += std::string("$$$/k") + c + "=a value long enough to outweigh the index\n";
+  source.Read(entries.data(), static_cast<int>(entries.size()), true);
+  std::ostringstream binary;
+  korvan::EncodingInfo utf8 = kUTF8;
+  EXPECT_GT(source.Serialize(binary, true, &utf8), 0);
+  const std::string whole = binary.str();
+  return whole.substr(0, whole.size() / 2);
+}
+
+TEST_F(DictionaryGlueTest, ADamagedFileIsMergedInPartAndLoggedWithItsOffset) {
+  const fs::path log = dir / "jep.log";
+  jep::testing::SetLogPath(log.c_str());
+  JEP_Logger_Start();
+  const FSRef file = WriteFile("half.zdct", HalfABinaryDictionary());
+  UUtilities::PopulateDictionary(file);
+  JEP_Logger_End();
+  jep::testing::ResetLogger();
+  const long offset = UUtilities::DictionaryDamageOffset();
+  EXPECT_GT(offset, 24);
+  EXPECT_GT(gDictionary->NumKeys(), 0u);  // what came before the bad field stays
+  EXPECT_LT(gDictionary->NumKeys(), 12u);
+  std::ifstream in(log);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(logged.find("] JEP: __req_: PopulateDictionary: damaged dictionary " +
+                        std::string(file.path) + " at offset " + std::to_string(offset) + "\n"),
+            std::string::npos)
+      << logged;
+  // The next whole merge reports no damage.
+  UUtilities::PopulateDictionary(WriteFile("whole.zdct", "$$$/w=1\n"));
+  EXPECT_EQ(UUtilities::DictionaryDamageOffset(), -1);
 }
 
 TEST_F(DictionaryGlueTest, FilesThatCannotBeOpenedOrReadWholeMergeNothing) {

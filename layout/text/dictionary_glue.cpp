@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "generic/jep_logger.h"
 #include "generic/unicode/utf_conversion.h"
 #include "korvan/zstring.h"
 #include "layout/text/uutilities.h"
@@ -46,6 +47,14 @@ void MergeGuarded(const char* failure, Merge&& merge) {
 void ReadIntoDictionary(const char* data, unsigned long size) {
   if (size > kMaxDictionaryDataBytes) throw std::length_error("dictionary data too large");
   TheDictionary().Read(data, static_cast<int>(size), true);
+}
+
+// A dictionary cut short is merged only in part: the log says which file and where.
+void LogDamage(const char* path) {
+  const long offset = UUtilities::DictionaryDamageOffset();
+  if (offset < 0) return;
+  JEP_Logger_Log("%s: %s: PopulateDictionary: damaged dictionary %s at offset %ld\n", "JEP",
+                 "__req_", path, offset);
 }
 
 korvan::ZString MakeZStringFromUTF8(const std::string& text) {
@@ -143,6 +152,11 @@ void UUtilities::PopulateDictionary(const FSRef& file) {
   if (FSReadFork(fork, fsFromStart, 0, count, buffer.get(), &read) != noErr || read != count)
     return;
   MergeGuarded(kFilePopulationFailure, [&] { ReadIntoDictionary(buffer.get(), count); });
+  LogDamage(file.path);
+}
+
+long UUtilities::DictionaryDamageOffset() {
+  return gDictionary.get() != nullptr ? gDictionary->DamageOffset() : -1;
 }
 
 std::string UUtilities::ZStringLookup(const char* literal) {

@@ -39,6 +39,9 @@ class UUtilities {
   // opened, is too large to hold in memory or cannot be read whole merges nothing.
   static void PopulateDictionary(const FSRef& file);
   static void PopulateDictionary(const char* data, unsigned long size);
+  // Where the last merge of binary dictionary data stopped at a bad field (the entries before
+  // it stay merged), as an offset from the data's first byte; -1 when it read to the end.
+  static long DictionaryDamageOffset();
 
   // The literal ("$$$key=default") resolved in the global dictionary, else in the text
   // library's main dictionary, else to its default text, as UTF-8 with accelerator marks

@@ -3,34 +3,6 @@
 namespace velto::platform::testing {
 namespace {
 
-// Logs the value changes, hits and commands that reach the window.
-OSStatus WindowLog(EventHandlerCallRef, EventRef event, void* data) {
-  auto* log = static_cast<HandlerLog*>(data);
-  if (GetEventClass(event) == kEventClassCommand) {
-    HICommandExtended command{};
-    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command),
-                      nullptr, &command);
-    log->Add("command " + std::to_string(command.commandID));
-    EXPECT_EQ(command.attributes, kHICommandFromControl);
-    return noErr;
-  }
-  ControlRef control = nullptr;
-  GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control),
-                    nullptr, &control);
-  UInt32 id = 0;
-  GetControlCommandID(control, &id);
-  if (GetEventKind(event) == kEventControlValueFieldChanged) {
-    log->Add("changed " + std::to_string(id) + " to " +
-             std::to_string(GetControl32BitValue(control)));
-  } else {
-    ControlPartCode part = 0;
-    GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof(part),
-                      nullptr, &part);
-    log->Add("hit " + std::to_string(id) + " part " + std::to_string(part));
-  }
-  return eventNotHandledErr;
-}
-
 class ControlClicks : public PlatformTest {
  protected:
   void SetUp() override {
@@ -39,7 +11,7 @@ class ControlClicks : public PlatformTest {
     const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
                                    {kEventClassControl, kEventControlHit},
                                    {kEventClassCommand, kEventCommandProcess}};
-    InstallEventHandler(GetWindowEventTarget(window_), WindowLog, 3, types, &log_, nullptr);
+    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
     ShowWindow(window_);
   }
 

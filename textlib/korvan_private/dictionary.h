@@ -28,6 +28,8 @@ class HashTable<ByteRunKey, DictionaryEntry> : public HashTableGeneric {
            char valuesFlag);
   // Stream: the table from the current position to the end of the stream.
   int Read(std::istream& in, char major, char minor, char valuesFlag);
+  // After a read answered -1: the offset, from the table's start, of the field it stopped at.
+  std::size_t BadFieldOffset() const { return fBadFieldOffset; }
 
   void Insert(HashItem* item) override;
   HashItem* Remove(const HashItem& probe) override;
@@ -37,6 +39,8 @@ class HashTable<ByteRunKey, DictionaryEntry> : public HashTableGeneric {
  private:
   int read_ver15(const unsigned char* start, const unsigned char* end, char valuesFlag);
   int read_ver10(const unsigned char* start, const unsigned char* end, char valuesFlag);
+  // Notes the bad field and answers -1.
+  int Malformed(const unsigned char* field);
   // Links a new entry after `*tail` in its bucket, in front of the bucket's old entries.
   void Link(DictionaryEntry* entry, HashItem**& tail);
 
@@ -45,6 +49,8 @@ class HashTable<ByteRunKey, DictionaryEntry> : public HashTableGeneric {
   // in front while every one of them goes in front of the entries held before.
   std::uint32_t fReadMark = 0;
   bool fHasEqualKeys = false;
+  const unsigned char* fReadStart = nullptr;
+  std::size_t fBadFieldOffset = 0;
 };
 
 class Dictionary : public HashTable<ByteRunKey, DictionaryEntry> {
@@ -88,13 +94,21 @@ class Dictionary : public HashTable<ByteRunKey, DictionaryEntry> {
   long Serialize(std::ostream& out, bool binary, const korvan::EncodingInfo* encoding) const;
 
   void Invalidate() { fValid = false; }
+  // Where the last read of binary data stopped at a bad field, counted from the data's first
+  // byte; -1 when it read to the end (text data never stops: a bad line is skipped).
+  long DamageOffset() const { return fDamageOffset; }
 
  private:
+  void MarkDamaged(std::size_t offset) {
+    fValid = false;
+    fDamageOffset = static_cast<long>(offset);
+  }
   void ReadText(class DictionaryReader* reader);
   long SerializeText(std::ostream& out) const;
 
   static Dictionary* sMainDictionary;
   bool fValid = true;
+  long fDamageOffset = -1;
 };
 
 // Dictionaries kept by numeric id for the life of the process.

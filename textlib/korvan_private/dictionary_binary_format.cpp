@@ -109,11 +109,18 @@ void HashTable<ByteRunKey, DictionaryEntry>::Link(DictionaryEntry* entry, HashIt
   if (found == nullptr || found->GetReadMark() != fReadMark) fIndex.Set(entry);
 }
 
+int HashTable<ByteRunKey, DictionaryEntry>::Malformed(const unsigned char* field) {
+  fBadFieldOffset = static_cast<std::size_t>(field - fReadStart);
+  return kMalformed;
+}
+
 int HashTable<ByteRunKey, DictionaryEntry>::Read(const char* start, const char* end, char major,
                                                  char minor, bool, char valuesFlag) {
+  fBadFieldOffset = 0;
   if (start == nullptr || end == nullptr || end < start) return kMalformed;
   const auto* first = reinterpret_cast<const unsigned char*>(start);
   const auto* last = reinterpret_cast<const unsigned char*>(end);
+  fReadStart = first;
   if (major != 1) return 0;
   ++fReadMark;
   if (minor == 5) return read_ver15(first, last, valuesFlag);
@@ -138,23 +145,27 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver15(const unsigned char* star
                                                        const unsigned char* end, char valuesFlag) {
   TableCursor table(start, end);
   std::uint32_t listed = 0;
-  if (!table.Take32(listed) || listed > kBucketCount) return kMalformed;
+  if (!table.Take32(listed)) return Malformed(table.At());
+  if (listed > kBucketCount) return Malformed(start);
   const unsigned char* runningCounts = nullptr;
-  if (!table.Take(4ull * listed, runningCounts)) return kMalformed;
+  if (!table.Take(4ull * listed, runningCounts)) return Malformed(table.At());
   const std::uint32_t total = listed > 0 ? ReadBigEndian32(runningCounts + 4 * (listed - 1)) : 0;
   const unsigned char* lengths = nullptr;
   const unsigned char* bucketNumbers = nullptr;
-  if (!table.Take(4ull * total, lengths) || !table.Take(2ull * listed, bucketNumbers)) {
-    return kMalformed;
-  }
+  // The last running count is the number of lengths.
+  if (!table.Take(4ull * total, lengths)) return Malformed(runningCounts + 4 * (listed - 1));
+  if (!table.Take(2ull * listed, bucketNumbers)) return Malformed(table.At());
   // The index must be whole before any entry is read: even, non-decreasing running counts
   // and ascending bucket numbers inside the table.
   std::uint32_t previousCount = 0;
   for (std::uint32_t i = 0; i < listed; ++i) {
     const std::uint32_t count = ReadBigEndian32(runningCounts + 4 * i);
     const std::uint32_t bucket = ReadBigEndian16(bucketNumbers + 2 * i);
-    if (count % 2 != 0 || count < previousCount || !IsBucketNumber(bucket)) return kMalformed;
-    if (i > 0 && bucket <= ReadBigEndian16(bucketNumbers + 2 * (i - 1))) return kMalformed;
+    if (count % 2 != 0 || count < previousCount) return Malformed(runningCounts + 4 * i);
+    if (!IsBucketNumber(bucket) ||
+        (i > 0 && bucket <= ReadBigEndian16(bucketNumbers + 2 * (i - 1)))) {
+      return Malformed(bucketNumbers + 2 * i);
+    }
     previousCount = count;
   }
   TableCursor data(table.At(), end);
@@ -170,11 +181,10 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver15(const unsigned char* star
       const std::uint32_t valueLength = ReadBigEndian32(lengths + 4 * (index + 1));
       const unsigned char* key = nullptr;
       const unsigned char* value = nullptr;
-      if (!TakeField(data, keyLength, key) || !TakeField(data, valueLength, value)) {
-        return kMalformed;
-      }
+      if (!TakeField(data, keyLength, key)) return Malformed(lengths + 4 * index);
+      if (!TakeField(data, valueLength, value)) return Malformed(lengths + 4 * (index + 1));
       // An entry under a bucket its key does not hash to could never be found.
-      if (!KeyBelongsTo(key, keyLength, bucket)) return kMalformed;
+      if (!KeyBelongsTo(key, keyLength, bucket)) return Malformed(key);
       Link(DictionaryEntry::Make(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
     }
   }
@@ -186,35 +196,37 @@ int HashTable<ByteRunKey, DictionaryEntry>::read_ver10(const unsigned char* star
   TableCursor table(start, end);
   std::uint16_t rows = 0;
   const unsigned char* rowData = nullptr;
-  if (!table.Take16(rows) || !table.Take(6ull * rows, rowData)) return kMalformed;
+  if (!table.Take16(rows) || !table.Take(6ull * rows, rowData)) return Malformed(table.At());
   if (rows == 0) return 0;
   TableCursor data(table.At(), end);
   std::uint64_t offset = ReadBigEndian32(rowData + 2);
   for (std::uint16_t row = 0; row + 1 < rows; ++row) {
     const std::uint32_t bucket = ReadBigEndian16(rowData + 6 * row);
     const std::uint64_t next = ReadBigEndian32(rowData + 6 * (row + 1) + 2);
-    if (!IsBucketNumber(bucket)) return kMalformed;
+    if (!IsBucketNumber(bucket)) return Malformed(rowData + 6 * row);
     HashItem** tail = HeadSlot(bucket);
     while (offset < next) {
       std::uint32_t keyLength = 0;
       std::uint32_t valueLength = 0;
       const unsigned char* key = nullptr;
       const unsigned char* value = nullptr;
+      const unsigned char* entryStart = data.At();
       if (!data.Take32(keyLength) || !TakeField(data, keyLength, key) ||
           !data.Take32(valueLength) || !TakeField(data, valueLength, value)) {
-        return kMalformed;
+        return Malformed(entryStart);
       }
-      if (!KeyBelongsTo(key, keyLength, bucket)) return kMalformed;
+      if (!KeyBelongsTo(key, keyLength, bucket)) return Malformed(key);
       Link(DictionaryEntry::Make(key, keyLength, MakeValue(value, valueLength, valuesFlag)), tail);
       offset += 8ull + keyLength + valueLength;
     }
     // The entries of a row must end exactly where the next row begins.
-    if (offset != next) return kMalformed;
+    if (offset != next) return Malformed(data.At());
   }
   return 0;
 }
 
 void Dictionary::Read(const char* data, int size, bool copyKeys) {
+  fDamageOffset = -1;
   if (data == nullptr || size <= 0) {
     fValid = false;
     return;
@@ -222,12 +234,12 @@ void Dictionary::Read(const char* data, int size, bool copyKeys) {
   const auto length = static_cast<std::size_t>(size);
   if (length > kMagicLength - 1 && std::memcmp(data, zbfidstr, kMagicLength) == 0) {
     if (length <= kHeaderLength) {
-      fValid = false;
+      MarkDamaged(length);
       return;
     }
     if (HashTable::Read(data + kHeaderLength, data + length, data[21], data[22], copyKeys,
                         data[23]) != 0) {
-      fValid = false;
+      MarkDamaged(kHeaderLength + BadFieldOffset());
     }
     return;
   }
@@ -235,6 +247,7 @@ void Dictionary::Read(const char* data, int size, bool copyKeys) {
 }
 
 void Dictionary::Read(std::istream* in) {
+  fDamageOffset = -1;
   if (in == nullptr) {
     fValid = false;
     return;
@@ -249,10 +262,12 @@ void Dictionary::Read(std::istream* in) {
     char header[kHeaderLength - kMagicLength];
     in->read(header, sizeof header);
     if (in->gcount() != static_cast<std::streamsize>(sizeof header)) {
-      fValid = false;
+      MarkDamaged(kMagicLength + static_cast<std::size_t>(in->gcount()));
       return;
     }
-    if (HashTable::Read(*in, header[0], header[1], header[2]) != 0) fValid = false;
+    if (HashTable::Read(*in, header[0], header[1], header[2]) != 0) {
+      MarkDamaged(kHeaderLength + BadFieldOffset());
+    }
     return;
   }
   // Text: the bytes looked at are handed back to the reader, so streams that cannot seek
@@ -266,14 +281,17 @@ void Dictionary::Read(std::istream* in, unsigned long id) {
 }
 
 void Dictionary::Read(std::istream& in) {
+  fDamageOffset = -1;
   char header[kHeaderLength];
   in.read(header, sizeof header);
   if (in.gcount() != static_cast<std::streamsize>(sizeof header) ||
       std::memcmp(header, zbfidstr, kMagicLength) != 0) {
-    fValid = false;
+    MarkDamaged(0);
     return;
   }
-  if (HashTable::Read(in, header[21], header[22], header[23]) != 0) fValid = false;
+  if (HashTable::Read(in, header[21], header[22], header[23]) != 0) {
+    MarkDamaged(kHeaderLength + BadFieldOffset());
+  }
 }
 
 long Dictionary::Serialize(std::ostream& out, bool binary,

@@ -151,6 +151,9 @@ void Dictionary::SetAsMain() {
 bool Dictionary::IsValid() const {
   return fImpl->IsValid();
 }
+long Dictionary::DamageOffset() const {
+  return fImpl->DamageOffset();
+}
 long Dictionary::Serialize(std::ostream& out, bool binary, const EncodingInfo* encoding) const {
   return fImpl->Serialize(out, binary, encoding);
 }

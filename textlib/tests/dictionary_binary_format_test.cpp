@@ -236,6 +236,8 @@ TEST(DictionaryBinaryFormat, TruncatedAtEveryLengthReadsAsFarAsItGoes) {
     d.Read(cut.get(), static_cast<int>(size), true);
     EXPECT_FALSE(d.IsValid()) << size;
     EXPECT_LE(d.NumKeys(), original.NumKeys());
+    EXPECT_GE(d.DamageOffset(), 0) << size;
+    EXPECT_LE(d.DamageOffset(), static_cast<long>(size)) << size;  // at most the missing end
   }
 }
 
@@ -246,19 +248,21 @@ TEST(DictionaryBinaryFormat, HostileTablesAreRefused) {
     const char* what;
     std::size_t at;
     std::string bytes;
+    long damageAt;  // the offset of the field that is reported bad
   };
+  const std::size_t secondKey = buckets + 4 + 2 + 2;
   const Case cases[] = {
-      {"huge count", count, Be32(0xFFFFFFFF)},
-      {"count above the buckets", count, Be32(1022)},
-      {"huge running count", running + 4, Be32(0xFFFFFFFE)},
-      {"odd running count", running, Be32(1)},
-      {"decreasing running counts", running + 4, Be32(0)},
-      {"huge key length", lengths, Be32(0xFFFFFFFF)},
-      {"huge value length", lengths + 4, Be32(0x7FFFFFFF)},
-      {"bucket number 1021", buckets, Be16(1021)},
-      {"bucket number 65535", buckets + 2, Be16(0xFFFF)},
-      {"bucket numbers out of order", buckets, Be16(1000)},
-      {"bucket that is not the key's", buckets + 2, Be16(5)},
+      {"huge count", count, Be32(0xFFFFFFFF), count},
+      {"count above the buckets", count, Be32(1022), count},
+      {"huge running count", running + 4, Be32(0xFFFFFFFE), running + 4},
+      {"odd running count", running, Be32(1), running},
+      {"decreasing running counts", running + 4, Be32(0), running + 4},
+      {"huge key length", lengths, Be32(0xFFFFFFFF), lengths},
+      {"huge value length", lengths + 4, Be32(0x7FFFFFFF), lengths + 4},
+      {"bucket number 1021", buckets, Be16(1021), buckets},
+      {"bucket number 65535", buckets + 2, Be16(0xFFFF), buckets + 2},
+      {"bucket numbers out of order", buckets, Be16(1000), buckets + 2},
+      {"bucket that is not the key's", buckets + 2, Be16(1020), secondKey},
   };
   for (const Case& c : cases) {
     std::string bytes = good;
@@ -266,10 +270,12 @@ TEST(DictionaryBinaryFormat, HostileTablesAreRefused) {
     Dictionary d;
     Read(d, bytes);
     EXPECT_FALSE(d.IsValid()) << c.what;
+    EXPECT_EQ(d.DamageOffset(), c.damageAt) << c.what;
   }
   Dictionary sane;
   Read(sane, good);
   EXPECT_TRUE(sane.IsValid());
+  EXPECT_EQ(sane.DamageOffset(), -1);
   EXPECT_EQ(sane.NumKeys(), 2u);
 }
 
@@ -281,6 +287,12 @@ TEST(DictionaryBinaryFormat, EntriesBeforeABadFieldStay) {
   EXPECT_FALSE(d.IsValid());
   EXPECT_EQ(d.NumKeys(), 1u);
   EXPECT_EQ(Value(d, "/a"), u"x");
+  // The second value's length, which the data no longer holds.
+  EXPECT_EQ(d.DamageOffset(), 36 + 12);
+  // Every read says how it went: a whole one after a damaged one reports no damage.
+  Read(d, Version15({{"/c", u"z"}}));
+  EXPECT_EQ(d.DamageOffset(), -1);
+  EXPECT_FALSE(d.IsValid());
 }
 
 TEST(DictionaryBinaryFormat, OddValueLengthLeavesTheLastByteUnused) {

@@ -1,5 +1,7 @@
 #include "wizard/resources/resource_file.h"
 
+#include <climits>
+
 #include "generic/file_helpers.h"
 #include "generic/jep_logger.h"
 #include "wizard/resources/resource_manager.h"
@@ -25,6 +27,13 @@ FileBuffer ReadWhole(CFURLRef url, int line, std::size_t* size) {
     JEP_Logger_Log("%s: %s: (func: %s, line: %d)\n", "JEP", "__req_", "GetResource", line);
   }
   return FileBuffer(static_cast<char*>(data));
+}
+
+std::string PathOf(CFURLRef url) {
+  char path[PATH_MAX];
+  if (!CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path)))
+    return std::string();
+  return path;
 }
 
 }  // namespace velto::resource_file

@@ -32,4 +32,7 @@ URLHolder Locate(const std::string& name, const char* extension, const std::stri
 // which case the failure record naming `line` has been logged.
 FileBuffer ReadWhole(CFURLRef url, int line, std::size_t* size);
 
+// The file's path for a log record; empty when the URL has none.
+std::string PathOf(CFURLRef url);
+
 }  // namespace velto::resource_file

@@ -1,6 +1,7 @@
 // The framework's resource readers and their set-up helper, on a resource folder made for each
 // test: layouts, dictionaries (text and binary) and PNG images found per locale.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,10 @@
 #include "korvan/dictionary.h"
 #include "korvan_private/unicode_util.h"
 #include "layout/dialog/tolv_dialog.h"
+#include "layout/text/uutilities.h"
 #include "platform/cf_bundle.h"
 #include "platform/testing/bundle_testing.h"
+#include "platform/testing/child_process.h"
 #include "wizard/resources/bitmap_reader.h"
 #include "wizard/resources/exvw_res_reader.h"
 #include "wizard/resources/resource_manager.h"
@@ -223,6 +226,61 @@ TEST_F(ResourceReadersTest, ADictionaryThatCannotBeReadIsLoggedAndFindsNothing) 
   const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(logged.find("] JEP: __req_: (func: GetResource, line: "), std::string::npos) << logged;
   EXPECT_EQ(logged.back(), '\n');
+}
+
+TEST_F(ResourceReadersTest, APipeInPlaceOfAResourceIsRefusedWithoutWaiting) {
+  fs::create_directories(folder / "en_US");
+  for (const char* name : {"en_US/pane.exv", "en_US/strings.zdct", "logo.png"}) {
+    ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0) << name;
+  }
+  InitAt("en_US");
+  // Opening a pipe that no one writes blocks for ever unless it is opened without waiting.
+  const std::string found = platform::testing::InChildProcess(
+      [] {
+        std::string wrong;
+        if (!JEP_ResourceManagerHelper::GetTolvDef("pane").empty()) wrong += "layout read; ";
+        ZdctResReader reader(ZdctNameTable{{"main", "strings"}});
+        if (reader.GetResource("main", "en_US", kResourceUsageDictionary) != nullptr)
+          wrong += "dictionary merged; ";
+        if (JEP_ResourceManagerHelper::GetBitMap("logo", kResourceUsageLayout) != nullptr)
+          wrong += "image read; ";
+        return wrong;
+      },
+      {.secondsAllowed = 5});
+  EXPECT_EQ(found, "");
+}
+
+TEST_F(ResourceReadersTest, ADamagedDictionaryFailsAndIsLoggedWithItsFileAndOffset) {
+  korvan::Dictionary source;
+  std::string text;
+  for (char c = 'a'; c < 'a' + 12; ++c)
+    text +=
+        std::string("$$$/t/") + c + "=ein deutscher Text, l\xC3\xA4nger als der Index " + c + "\n";
+  source.Read(text.data(), static_cast<int>(text.size()), true);
+  std::ostringstream binary;
+  const korvan::EncodingInfo utf8{korvan::kUTF8EncodingID};
+  ASSERT_GT(source.Serialize(binary, true, &utf8), 0);
+  Write("de_DE/strings.zdct", binary.str().substr(0, binary.str().size() / 2));
+  const fs::path log = root / "jep.log";
+  jep::testing::SetLogPath(log.c_str());
+  JEP_Logger_Start();
+  InitAt("de_DE");
+  ZdctResReader reader(ZdctNameTable{{"main", "strings"}});
+  EXPECT_EQ(reader.GetResource("main", "de_DE", kResourceUsageDictionary), nullptr);
+  JEP_Logger_End();
+  int translated = 0;
+  for (char c = 'a'; c < 'a' + 12; ++c) {
+    const std::string literal = std::string("$$$/t/") + c + "=English";
+    if (Lookup(literal.c_str()) != "English") ++translated;
+  }
+  EXPECT_GT(translated, 0);  // the entries before the bad field stay merged
+  EXPECT_LT(translated, 12);
+  std::ifstream in(log);
+  const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string record = "] JEP: __req_: GetResource: damaged dictionary " +
+                             fs::canonical(folder / "de_DE/strings.zdct").string() + " at offset " +
+                             std::to_string(tolv::UUtilities::DictionaryDamageOffset()) + "\n";
+  EXPECT_NE(logged.find(record), std::string::npos) << logged;
 }
 
 TEST_F(ResourceReadersTest, AMergeThatFailsOutsideTheDictionaryPassesAndLeavesNothingBehind) {

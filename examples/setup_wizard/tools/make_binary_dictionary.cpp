@@ -3,9 +3,11 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "korvan/dictionary.h"
+#include "platform/safe_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -29,10 +31,20 @@ int main(int argc, char** argv) {
     std::cerr << "make_binary_dictionary: " << argv[1] << " holds a malformed line\n";
     return 1;
   }
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  std::ostringstream binary;
   const korvan::EncodingInfo utf8{korvan::kUTF8EncodingID};
-  if (dictionary.Serialize(out, true, &utf8) < 0 || !out.flush()) {
-    std::cerr << "make_binary_dictionary: cannot write " << argv[2] << "\n";
+  if (dictionary.Serialize(binary, true, &utf8) < 0) {
+    std::cerr << "make_binary_dictionary: " << argv[1] << " cannot be converted\n";
+    return 1;
+  }
+  // The previous dictionary stays whole until the new one is written completely.
+  const std::string bytes = binary.str();
+  const int error = velto::platform::WriteFileSafely(
+      argv[2], velto::platform::LinkAtTarget::kWriteTheLinkedFile,
+      [&](velto::platform::FileSink& sink) { return sink.Write(bytes.data(), bytes.size()); });
+  if (error != 0) {
+    std::cerr << "make_binary_dictionary: cannot write " << argv[2] << ": "
+              << velto::platform::FileErrorText(error) << "\n";
     return 1;
   }
   return 0;

@@ -350,6 +350,14 @@ Boolean HIViewIsLatentlyVisible(HIViewRef view);
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, Boolean needsDisplay);
 ControlPartCode HIViewGetFocusPart(HIViewRef view);
 WindowRef HIViewGetWindow(HIViewRef view);
+// Point-based hit testing, in window content coordinates. FindControlUnderMouse finds the
+// deepest visible control under the point (inactive and disabled ones too, with no part) and
+// the part there; null outside every control. HIViewGetSubviewHit finds the topmost visible
+// subview of the view whose frame holds the point (in the view's coordinates), the deepest one
+// when inDeep is set; null when there is none.
+ControlRef FindControlUnderMouse(Point inWhere, WindowRef inWindow, ControlPartCode* outPart);
+OSStatus HIViewGetSubviewHit(HIViewRef inView, const HIPoint* inPoint, Boolean inDeep,
+                             HIViewRef* outView);
 // The whole click a user would make: hit, tracking, the control's reaction and its events.
 OSStatus HIViewSimulateClick(HIViewRef view, ControlPartCode part, UInt32 modifiers,
                              ControlPartCode* outPartClicked);

@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/cf_object.h"
+#include "platform/safe_files.h"
 
 namespace velto::platform {
 
@@ -70,10 +70,10 @@ constexpr std::size_t kBytesPerPixel = 4;
 
 // The whole regular file at path, or false.
 bool ReadWholeFile(const char* path, std::vector<UInt8>& bytes) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = velto::platform::OpenRegularFileForReading(path, nullptr);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+  bool ok = fstat(fd, &info) == 0 && info.st_size >= 0 &&
             static_cast<std::size_t>(info.st_size) <= kCGDataProviderMaxFileBytes;
   if (ok) {
     bytes.resize(static_cast<std::size_t>(info.st_size));

@@ -112,26 +112,32 @@ void SendCommand(ControlRef control, UInt32 modifiers) {
 
 }  // namespace
 
-OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
-                    ControlPartCode* outPart, const SInt32* dragTo) {
-  if (outPart) *outPart = kControlNoPart;
+OSStatus BeginTrackClick(ControlRef control, ControlPartCode* part) {
   if (!IsLiveControl(control)) return errUnknownControl;
   if (!EffectivelyVisible(control) || !EffectivelyActive(control) || !IsControlEnabled(control)) {
     return errControlHiddenOrDisabled;
   }
-  if (!control->tracks) return noErr;
-  if (part == kControlNoPart) part = MainPart(control);
-  if (!ValidPart(control, part)) return errInvalidPartCode;
-  WindowRef window = control->window;
+  if (!control->tracks) {
+    *part = kControlNoPart;
+    return noErr;
+  }
+  if (*part == kControlNoPart) *part = MainPart(control);
+  if (!ValidPart(control, *part)) return errInvalidPartCode;
+  HiliteControl(control, *part);
+  return noErr;
+}
 
-  HiliteControl(control, part);
-  if (!IsLiveControl(control)) return noErr;
+OSStatus EndTrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
+                       ControlPartCode* outPart, const SInt32* dragTo, const Point* paneWhere) {
+  if (outPart) *outPart = kControlNoPart;
+  if (!IsLiveControl(control) || part == kControlNoPart) return noErr;
+  WindowRef window = control->window;
   HiliteControl(control, kControlNoPart);
   if (!IsLiveControl(control)) return noErr;
 
   if (UserPaneTracks(control)) {
     // The pane's own tracking takes the focus and the click.
-    UserPaneTrack(control);
+    UserPaneTrack(control, paneWhere);
     if (!IsLiveControl(control)) return noErr;
   } else if (control->features & kControlGetsFocusOnClick) {
     SetKeyboardFocus(window, control, part);
@@ -153,6 +159,15 @@ OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
   if (control->commandID != 0 && SendsCommands(control)) SendCommand(control, modifiers);
   if (outPart) *outPart = part;
   return noErr;
+}
+
+OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
+                    ControlPartCode* outPart, const SInt32* dragTo) {
+  if (outPart) *outPart = kControlNoPart;
+  OSStatus status = BeginTrackClick(control, &part);
+  if (status != noErr || part == kControlNoPart) return status;
+  if (!IsLiveControl(control)) return noErr;
+  return EndTrackClick(control, part, modifiers, outPart, dragTo, nullptr);
 }
 
 }  // namespace velto::platform

@@ -1,7 +1,7 @@
 #include "platform/files.h"
+#include "platform/safe_files.h"
 #include "platform/testing/files_testing.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,12 +91,11 @@ OSStatus FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar
   if (!ValidRef(ref) || forkRefNum == nullptr) return paramErr;
   if (forkNameLength != 0) return errFSForkNotFound;
   if (permissions != fsCurPerm && permissions != fsRdPerm) return wrPermErr;
-  int fd = open(ref->path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return StatusForErrno(errno);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return S_ISDIR(info.st_mode) ? OSStatus{notAFileErr} : OSStatus{ioErr};
+  int error = 0;
+  int fd = velto::platform::OpenRegularFileForReading(ref->path, &error);
+  if (fd < 0) {
+    if (error == EISDIR) return notAFileErr;
+    return error == velto::platform::kNotARegularFile ? OSStatus{ioErr} : StatusForErrno(error);
   }
   if (gNextFork == std::numeric_limits<FSIORefNum>::max()) gNextFork = 1;
   FSIORefNum number = gNextFork++;

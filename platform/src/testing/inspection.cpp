@@ -1,6 +1,7 @@
 // Inspection of live windows and controls, and the reset between tests.
 #include "controls/cf_text.h"
 #include "fonts/font_catalogue.h"
+#include "input/input_internal.h"
 #include "menus/menu_internal.h"
 #include "paint/painter.h"
 #include "platform/testing/clock_testing.h"
@@ -146,10 +147,11 @@ ItemCount LiveMenuCount() {
   return velto::platform::LiveMenuCount();
 }
 std::u16string ClipboardText() {
-  return Clipboard();
+  return ReadClipboard();
 }
 
 void Reset() {
+  input::ResetInput();
   ResetWindows();
   ResetMenus();
   ResetEvents();
@@ -158,7 +160,7 @@ void Reset() {
   ResetClock();
   ResetTextEncoding();
   ResetLaunch();
-  Clipboard().clear();
+  WriteClipboard(u"");
 }
 
 }  // namespace velto::platform::testing

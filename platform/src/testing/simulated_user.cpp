@@ -1,6 +1,8 @@
 // The simulated user's clicks, keys, pastes and closes, and the agent of the modal loop.
 #include "controls/application_text.h"
 #include "controls/cf_text.h"
+#include "input/input_internal.h"
+#include "input/part_geometry.h"
 #include "platform/menus.h"
 #include "platform/testing/user.h"
 #include "windows/window_internal.h"
@@ -10,56 +12,25 @@
 namespace velto::platform::testing {
 namespace {
 
-constexpr UniChar kCharReturn = 13;
-constexpr UniChar kCharTab = 9;
-
-// US keyboard positions of the letters and digits; other characters carry key code 0.
-UInt16 KeyCodeOf(char32_t c) {
-  static constexpr char kLetters[] = "asdfhgzxcv?bqweryt123465=97-80]ou[ip?lj'k;\\,/nm.";
-  if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-  for (UInt16 code = 0; kLetters[code]; ++code) {
-    if (kLetters[code] != '?' && static_cast<char32_t>(kLetters[code]) == c) return code;
-  }
-  if (c == kCharReturn || c == '\n') return kKeyReturn;
-  if (c == kCharTab) return kKeyTab;
-  if (c == ' ') return 49;
-  return 0;
-}
-
 OSStatus CheckClickable(ControlRef control) {
   if (!IsLiveControl(control)) return errUnknownControl;
   if (!IsWindowVisible(control->window)) return errControlHiddenOrDisabled;
   return noErr;
 }
 
+// A press on the part and its release, as the pointer would make them over the control.
 OSStatus Track(ControlRef control, ControlPartCode part, const SInt32* dragTo) {
   OSStatus status = CheckClickable(control);
   if (status != noErr) return status;
   if (!control->tracks) return kPlatformNotClickableErr;
-  return TrackClick(control, part, 0, nullptr, dragTo);
+  status = input::PressControl(control, part, nullptr, 0, dragTo);
+  if (status != noErr || !input::IsTracking()) return status;
+  return input::Release(nullptr, 0);
 }
 
-OSStatus SendKey(WindowRef window, UInt16 keyCode, UniChar charCode, EventModifiers modifiers,
-                 const std::u16string& unicode) {
-  if (!IsLiveWindow(window)) return errInvalidWindowRef;
-  EventRef event = MakeEvent(kEventClassKeyboard, kEventRawKeyDown);
-  SetParam(event, kEventParamKeyCode, typeUInt32, UInt32{keyCode});
-  // The character code is the key's byte in the application encoding ('?' when it has none).
-  char macChar = static_cast<char>(charCode);
-  if (charCode >= 0x80) {
-    const std::string bytes = ToApplicationText(std::u16string(1, charCode));
-    macChar = bytes.size() == 1 ? bytes[0] : '?';
-  }
-  SetParam(event, kEventParamKeyMacCharCodes, typeChar, macChar);
-  SetParam(event, kEventParamKeyModifiers, typeUInt32, UInt32{modifiers});
-  SetEventParameter(event, kEventParamKeyUnicodes, typeUnicodeText,
-                    static_cast<UInt32>(unicode.size() * sizeof(char16_t)), unicode.data());
-  SetParam(event, kEventParamWindowRef, typeWindowRef, window);
-  EventTargetRef target =
-      IsLiveControl(window->focus) ? window->focus->target.get() : window->target.get();
-  OSStatus status = SendEventToEventTarget(event, target);
-  ReleaseEvent(event);
-  return status;
+// A release that found nothing to end (the press only closed a menu) is no failure.
+OSStatus Released(OSStatus status) {
+  return status == eventNotHandledErr ? noErr : status;
 }
 
 }  // namespace
@@ -81,32 +52,64 @@ OSStatus DragThumb(ControlRef control, SInt32 value) {
   return Track(control, kControlIndicatorPart, &value);
 }
 
+OSStatus ClickAt(WindowRef window, Point where, EventModifiers modifiers) {
+  if (!IsLiveWindow(window)) return errInvalidWindowRef;
+  if (!IsWindowVisible(window)) return errControlHiddenOrDisabled;
+  OSStatus status = input::PointerDown(window, where, modifiers, 1);
+  if (status != noErr) return status;
+  return Released(input::PointerUp(window, where, modifiers));
+}
+
+OSStatus DragFrom(WindowRef window, Point from, Point to, EventModifiers modifiers) {
+  if (!IsLiveWindow(window)) return errInvalidWindowRef;
+  if (!IsWindowVisible(window)) return errControlHiddenOrDisabled;
+  OSStatus status = input::PointerDown(window, from, modifiers, 1);
+  if (status != noErr) return status;
+  // A few steps on the way, as a hand moves.
+  constexpr int kSteps = 4;
+  for (int step = 1; step < kSteps && IsLiveWindow(window); ++step) {
+    const Point along{SInt16(from.v + (to.v - from.v) * step / kSteps),
+                      SInt16(from.h + (to.h - from.h) * step / kSteps)};
+    input::PointerMoved(window, along, modifiers);
+  }
+  if (!IsLiveWindow(window)) return noErr;
+  input::PointerMoved(window, to, modifiers);
+  return Released(input::PointerUp(window, to, modifiers));
+}
+
+PointerShape PointerShapeAt(WindowRef window, Point where) {
+  switch (input::CursorAt(window, where)) {
+    case input::Cursor::kIBeam:
+      return PointerShape::kIBeam;
+    case input::Cursor::kPointingHand:
+      return PointerShape::kPointingHand;
+    default:
+      return PointerShape::kArrow;
+  }
+}
+
+std::optional<OpenMenuInfo> OpenMenuIn(WindowRef window) {
+  std::optional<input::OpenMenu> menu = input::OpenMenuOf(window);
+  if (!menu) return std::nullopt;
+  return OpenMenuInfo{menu->popup, menu->bounds, menu->highlighted, input::kMenuItemHeight};
+}
+
 OSStatus PressKey(WindowRef window, UInt16 keyCode, UniChar charCode, EventModifiers modifiers) {
-  return SendKey(window, keyCode, charCode, modifiers, std::u16string(1, charCode));
+  return input::KeyDown(window, keyCode, charCode, modifiers);
 }
 
 OSStatus Type(WindowRef window, std::string_view utf8) {
   const std::u16string text = FromUTF8(utf8);
   if (text.empty() && !utf8.empty()) return paramErr;
-  for (size_t i = 0; i < text.size(); ++i) {
-    std::u16string unit(1, text[i]);
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-      unit.push_back(text[++i]);
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit[1] - 0xDC00);
-    }
-    const UniChar charCode = c == '\n' ? kCharReturn : (c < 0x10000 ? unit[0] : UniChar{'?'});
-    OSStatus status = SendKey(window, KeyCodeOf(c), charCode, 0, unit);
-    if (status != noErr) return status;
-  }
-  return noErr;
+  return input::CommitText(window, text);
 }
 
 OSStatus Paste(WindowRef window, std::string_view utf8) {
   const std::u16string text = FromUTF8(utf8);
   if (text.empty() && !utf8.empty()) return paramErr;
-  Clipboard() = text;
-  return PressKey(window, KeyCodeOf('v'), 'v', cmdKey);
+  WriteClipboard(text);
+  constexpr UInt16 kKeyV = 9;
+  return PressKey(window, kKeyV, 'v', cmdKey);
 }
 
 OSStatus ChooseMenuItem(ControlRef popup, UInt16 index) {
@@ -119,12 +122,13 @@ OSStatus ChooseMenuItem(ControlRef popup, UInt16 index) {
       (attributes & kMenuItemAttrSeparator)) {
     return paramErr;
   }
-  if (popup->kind.kind == kControlKindBevelButton) {
-    popup->menuValue = static_cast<SInt16>(index);
-    return TrackClick(popup, kControlNoPart, 0, nullptr, nullptr);
-  }
-  const SInt32 chosen = index;
-  return TrackClick(popup, kControlNoPart, 0, nullptr, &chosen);
+  // The button opens its menu, and the item is picked from it.
+  const Rect r = input::ContentRect(popup);
+  const Point centre{SInt16((r.top + r.bottom) / 2), SInt16((r.left + r.right) / 2)};
+  status = input::PressControl(popup, kControlNoPart, &centre, 0);
+  if (status != noErr) return status;
+  input::Release(&centre, 0);
+  return input::ChooseOpenMenuItem(index);
 }
 
 OSStatus ScrollTo(ControlRef view, CGPoint origin) {

@@ -5,6 +5,7 @@
 #include "controls/cf_text.h"
 #include "paint/paint.h"
 #include "paint/painter.h"
+#include "platform/display.h"
 #include "windows/window_internal.h"
 
 #include <cairo.h>
@@ -18,8 +19,9 @@ namespace {
 constexpr double kTitleBarHeight = 22;
 
 // The font caches would otherwise live to the end of the process; nothing else draws text
-// while there is no display.
+// while there is no display. With one open, the screen's text still uses them.
 void ReleaseFonts() {
+  if (display::IsOpen()) return;
   cairo_debug_reset_static_data();
   FcFini();
 }

@@ -112,11 +112,12 @@ bool UserPaneTracks(ControlRef control) {
          PaneProc<ControlUserPaneTrackingProcPtr>(control, kControlUserPaneTrackingProcTag);
 }
 
-void UserPaneTrack(ControlRef control) {
+void UserPaneTrack(ControlRef control, const Point* where) {
   auto track = PaneProc<ControlUserPaneTrackingProcPtr>(control, kControlUserPaneTrackingProcTag);
   const Rect& f = control->frame;
-  const Point inside{static_cast<SInt16>((f.top + f.bottom) / 2),
-                     static_cast<SInt16>((f.left + f.right) / 2)};
+  const Point inside = where ? *where
+                             : Point{static_cast<SInt16>((f.top + f.bottom) / 2),
+                                     static_cast<SInt16>((f.left + f.right) / 2)};
   track(control, inside, nullptr);
 }
 

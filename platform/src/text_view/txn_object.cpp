@@ -8,6 +8,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "input/text_hit.h"
+#include "platform/fonts.h"
 #include "platform/testing/display_list.h"
 
 namespace velto::platform {
@@ -54,7 +56,34 @@ bool ReadAll(int fd, void* data, size_t size) {
   return true;
 }
 
+TXNObject& LastClicked() {
+  static TXNObject object = nullptr;
+  return object;
+}
+
+// The text is laid out as it is drawn: from the frame's corner inside the margins, in the
+// engine's 11-point default font, wrapped at the frame's width.
+size_t OffsetAt(const OpaqueTXNObject* object, Point where) {
+  constexpr SInt32 kPoints = 11;
+  const Rect& f = object->frame;
+  return input::OffsetAtPoint(object->text.Text(), FontMetrics{Long2Fix(kPoints), false},
+                              std::max(1, f.right - f.left),
+                              where.h - (f.left + object->margins.leftMargin),
+                              where.v - (f.top + object->margins.topMargin));
+}
+
 }  // namespace
+
+TXNObject TakeLastClickedTXNObject() {
+  TXNObject object = IsLiveTXNObject(LastClicked()) ? LastClicked() : nullptr;
+  LastClicked() = nullptr;
+  return object;
+}
+
+void TXNDragTo(TXNObject object, Point where) {
+  if (!IsLiveTXNObject(object)) return;
+  object->text.Select(object->clickAnchor, OffsetAt(object, where));
+}
 
 bool IsLiveTXNObject(TXNObject object) {
   return object && Objects().count(object) != 0;
@@ -258,9 +287,12 @@ void TXNDraw(TXNObject object, void*) {
   }
 }
 
-void TXNClick(TXNObject object, const EventRecord*) {
-  // A click puts the insertion point at the end: the headless engine has no glyph positions.
-  if (IsLiveTXNObject(object)) object->text.MoveToEnd();
+void TXNClick(TXNObject object, const EventRecord* event) {
+  if (!IsLiveTXNObject(object) || !event || event->what != mouseDown) return;
+  const size_t offset = velto::platform::OffsetAt(object, event->where);
+  object->text.Select(offset, offset);
+  object->clickAnchor = offset;
+  velto::platform::LastClicked() = object;
 }
 
 void TXNKeyDown(TXNObject object, const EventRecord* event) {
@@ -305,17 +337,17 @@ OSStatus TXNClear(TXNObject object) {
 }
 
 OSStatus TXNConvertToPublicScrap() {
-  velto::platform::Clipboard() = velto::platform::EngineScrap();
+  velto::platform::WriteClipboard(velto::platform::EngineScrap());
   return noErr;
 }
 
 OSStatus TXNConvertFromPublicScrap() {
-  velto::platform::EngineScrap() = velto::platform::Clipboard();
+  velto::platform::EngineScrap() = velto::platform::ReadClipboard();
   return noErr;
 }
 
 OSStatus ClearCurrentScrap() {
-  velto::platform::Clipboard().clear();
+  velto::platform::WriteClipboard(u"");
   return noErr;
 }
 

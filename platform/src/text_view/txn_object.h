@@ -17,6 +17,7 @@ struct OpaqueTXNObject {
   ItemCount fontDefaults = 0;
   ItemCount showSelectionCalls = 0;
   TXNObjectRefcon refcon = nullptr;
+  size_t clickAnchor = 0;  // where the last click put the insertion point
 
   bool ReadOnly() const { return (options & kTXNReadOnlyMask) != 0; }
 };
@@ -28,5 +29,10 @@ TXNObject NewTXNObject(TXNFrameOptions options);
 // A key with its Unicode text: editing keys and, with the command key, the clipboard commands.
 OSStatus TXNTypeKey(TXNObject object, SInt16 charCode, const std::u16string& unicode,
                     EventModifiers modifiers);
+// The object the last click went to, while it lives, and forgets it: a drag after that click
+// extends its selection from where the click put the insertion point (where in the frame's
+// coordinates).
+TXNObject TakeLastClickedTXNObject();
+void TXNDragTo(TXNObject object, Point where);
 
 }  // namespace velto::platform

@@ -107,7 +107,7 @@ OSStatus ScrollViewScrollTo(ControlRef view, CGPoint origin);
 // The user pane's procedures and the text view's answers to the standard events.
 OSStatus UserPaneStandardHandler(ControlRef control, EventRef event);
 bool UserPaneTracks(ControlRef control);
-void UserPaneTrack(ControlRef control);
+void UserPaneTrack(ControlRef control, const Point* where);
 bool SetUserPaneProc(ControlRef control, ResType tag, Size size, const void* data,
                      OSStatus* status);
 void DisposeTextViewObject(ControlRef control);
@@ -138,6 +138,13 @@ Rect WindowFrame(ControlRef control);  // the frame in window content coordinate
 // dragTo: where a slider or scroll bar thumb is dragged (null: not dragged).
 OSStatus TrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
                     ControlPartCode* outPart, const SInt32* dragTo);
+// The two halves of that click, for a press and its release: the first checks the control
+// and hilites the part (0 becomes the main part; it stays 0 for a control that does not track),
+// the second does the rest. paneWhere: the press in the pane's embedder's coordinates, for a
+// user pane's own tracking (null: its centre).
+OSStatus BeginTrackClick(ControlRef control, ControlPartCode* part);
+OSStatus EndTrackClick(ControlRef control, ControlPartCode part, UInt32 modifiers,
+                       ControlPartCode* outPart, const SInt32* dragTo, const Point* paneWhere);
 // Sets a value the way a user would: kept in range, and a value-changed event when it changed.
 void UserSetValue(ControlRef control, SInt32 value);
 

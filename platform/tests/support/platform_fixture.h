@@ -49,4 +49,34 @@ struct HandlerLog {
   void Add(const std::string& entry) { entries.push_back(entry); }
 };
 
+// A handler that logs the value changes, hits and commands that reach it, as "changed <command
+// id> to <value>", "hit <command id> part <part>" and "command <id>"; it takes the commands
+// and passes the rest on.
+inline OSStatus LogControlEvents(EventHandlerCallRef, EventRef event, void* data) {
+  auto* log = static_cast<HandlerLog*>(data);
+  if (GetEventClass(event) == kEventClassCommand) {
+    HICommandExtended command{};
+    GetEventParameter(event, kEventParamDirectObject, typeHICommand, nullptr, sizeof(command),
+                      nullptr, &command);
+    log->Add("command " + std::to_string(command.commandID));
+    EXPECT_EQ(command.attributes, kHICommandFromControl);
+    return noErr;
+  }
+  ControlRef control = nullptr;
+  GetEventParameter(event, kEventParamDirectObject, typeControlRef, nullptr, sizeof(control),
+                    nullptr, &control);
+  UInt32 id = 0;
+  GetControlCommandID(control, &id);
+  if (GetEventKind(event) == kEventControlValueFieldChanged) {
+    log->Add("changed " + std::to_string(id) + " to " +
+             std::to_string(GetControl32BitValue(control)));
+  } else {
+    ControlPartCode part = 0;
+    GetEventParameter(event, kEventParamControlPart, typeControlPartCode, nullptr, sizeof(part),
+                      nullptr, &part);
+    log->Add("hit " + std::to_string(id) + " part " + std::to_string(part));
+  }
+  return eventNotHandledErr;
+}
+
 }  // namespace velto::platform::testing

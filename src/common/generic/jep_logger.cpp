@@ -22,13 +22,15 @@ UInt32 clock_start_time = 0;
 std::string gLogPath = kDefaultLogPath;
 
 // The log lives in a world-writable folder: someone else may have put a link or a file of
-// their own under its name. Only a regular file of our own is ever written. Opening does not block,
+// their own under its name. Only a regular file of our own with no other name is ever written:
+// a hard link would let the size rule empty any big file of ours. Opening does not block,
 // so a pipe put there cannot stall the framework either.
 FILE* OpenLogFile(const char* path) {
   int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      info.st_nlink != 1) {
     close(fd);
     return nullptr;
   }

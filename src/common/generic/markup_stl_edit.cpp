@@ -1,15 +1,14 @@
 // The XML document class: editing and saving. Every edit replaces one range of the text and then
 // shifts the offsets of the records that follow it, so the index stays exact without parsing.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "generic/markup_stl.h"
 #include "generic/markup_stl_chars.h"
+#include "platform/safe_files.h"
 
 using namespace markup_stl_chars;
 
@@ -684,79 +683,42 @@ bool CMarkupSTL::RemoveNode() {
 // ---------------------------------------------------------------------------------------------
 // Saving
 
-namespace {
-
-bool WriteAll(std::FILE* fp, const void* pData, std::size_t nBytes) {
-  return nBytes == 0 || std::fwrite(pData, 1, nBytes, fp) == nBytes;
-}
-
-}  // namespace
-
-// The document goes to a temporary file beside the target, which replaces the target only when
-// every write and the close succeeded: a failed save leaves the old file whole.
+// The file is written through a new file beside it (kept whole on every failure), with the
+// owner, group and mode of the old one; a link of the user's is followed to the file it names.
 bool CMarkupSTL::Save(const char* szPath) {
   if (!szPath || !*szPath) {
     m_strResult = std::strerror(EINVAL);
     return false;
   }
-  std::string strTemp = std::string(szPath) + ".XXXXXX";
-  const int fd = mkstemp(strTemp.data());
-  if (fd < 0) {
-    m_strResult = std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  if (stat(szPath, &st) == 0) {
-    fchmod(fd, st.st_mode & 07777);
-  } else {
-    const mode_t nMask = umask(0);
-    umask(nMask);
-    fchmod(fd, 0666 & ~nMask);
-  }
-  std::FILE* fp = fdopen(fd, "wb");
-  if (!fp) {
-    m_strResult = std::strerror(errno);
-    close(fd);
-    unlink(strTemp.c_str());
-    return false;
-  }
-  bool bWritten = true;
+  std::string strBytes;
   std::string strResult = m_strResult;
-  errno = 0;
   if (!m_strDoc.empty()) {
     const int nLen = static_cast<int>(m_strDoc.size());
     if (m_nFlags & MDF_UTF16LEFILE) {
       const int nUnits = UTF8To16(nullptr, m_strDoc.data(), nLen);
       std::vector<unsigned short> aUnits(static_cast<std::size_t>(nUnits));
       UTF8To16(aUnits.data(), m_strDoc.data(), nLen);
-      std::string strBytes = "\xFF\xFE";
+      strBytes = "\xFF\xFE";
       strBytes.reserve(2 + aUnits.size() * 2);
       for (const unsigned short u : aUnits) {
         strBytes += static_cast<char>(u & 0xFF);
         strBytes += static_cast<char>(u >> 8);
       }
-      bWritten = WriteAll(fp, strBytes.data(), strBytes.size());
       char szResult[96];
       std::snprintf(szResult, sizeof szResult, "%d bytes to BOM + %d wide chars", nLen, nUnits);
       strResult = szResult;
     } else {
-      bWritten = WriteAll(fp, m_strDoc.data(), m_strDoc.size());
       char szResult[64];
       std::snprintf(szResult, sizeof szResult, "%d bytes", nLen);
       strResult = szResult;
     }
   }
-  if (bWritten && std::fflush(fp) != 0) bWritten = false;
-  const int nWriteErrno = errno;
-  const bool bClosed = std::fclose(fp) == 0;
-  if (!bWritten || !bClosed) {
-    m_strResult = std::strerror(!bWritten && nWriteErrno ? nWriteErrno : errno ? errno : EIO);
-    unlink(strTemp.c_str());
-    return false;
-  }
-  if (std::rename(strTemp.c_str(), szPath) != 0) {
-    m_strResult = std::strerror(errno);
-    unlink(strTemp.c_str());
+  const std::string& strFile = (m_nFlags & MDF_UTF16LEFILE) ? strBytes : m_strDoc;
+  const int nError = velto::platform::WriteFileSafely(
+      szPath, velto::platform::LinkAtTarget::kWriteTheLinkedFile,
+      [&](velto::platform::FileSink& sink) { return sink.Write(strFile.data(), strFile.size()); });
+  if (nError != 0) {
+    m_strResult = velto::platform::FileErrorText(nError);
     return false;
   }
   m_strResult = strResult;

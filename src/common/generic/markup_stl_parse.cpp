@@ -3,6 +3,7 @@
 #include "generic/markup_stl.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cctype>
@@ -14,6 +15,7 @@
 
 #include "generic/markup_stl_chars.h"
 #include "generic/markup_stl_utf.h"
+#include "platform/safe_files.h"
 
 using namespace markup_stl_chars;
 
@@ -452,9 +454,16 @@ bool CMarkupSTL::Load(const char* szPath) {
     m_strResult = std::strerror(EINVAL);
     return false;
   }
-  std::FILE* fp = std::fopen(szPath, "rb");
+  // A pipe or a device at the path must not hold the program, nor be read as a document.
+  int nError = 0;
+  const int fd = velto::platform::OpenRegularFileForReading(szPath, &nError);
+  std::FILE* fp = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!fp) {
-    m_strResult = std::strerror(errno);
+    if (fd >= 0) {
+      nError = errno;
+      close(fd);
+    }
+    m_strResult = velto::platform::FileErrorText(nError);
     return false;
   }
   const bool bRead = x_ReadFile(fp);
@@ -468,10 +477,6 @@ bool CMarkupSTL::x_ReadFile(std::FILE* fp) {
   struct stat st;
   if (fstat(fileno(fp), &st) != 0) {
     m_strResult = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    m_strResult = std::strerror(EISDIR);
     return false;
   }
   // Offsets are ints: a longer file cannot be addressed.

@@ -1,6 +1,10 @@
 #include "autoproxy_support/auto_proxy_mac.h"
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "autoproxy_support/auto_proxy_limits.h"
 #include "autoproxy_support/auto_proxy_template.h"
@@ -8,6 +12,7 @@
 #include "autoproxy_support/cf_text.h"
 #include "platform/cf_bundle.h"
 #include "platform/cf_runloop.h"
+#include "platform/safe_files.h"
 #include "platform/system_log.h"
 
 namespace velto::jep {
@@ -24,6 +29,45 @@ double SecondsLeft(Clock::time_point deadline) {
   return std::chrono::duration<double>(deadline - Clock::now()).count();
 }
 
+bool IsSchemeChar(char c, bool first) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalpha(u) || (!first && (std::isdigit(u) || c == '+' || c == '-' || c == '.'));
+}
+
+bool IsHttpsScheme(std::string_view scheme) {
+  constexpr std::string_view kHttps = "https";
+  if (scheme.size() != kHttps.size()) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(scheme[i])) != kHttps[i]) return false;
+  }
+  return true;
+}
+
+// What the downloaded script may see of the target URL: a script can send whatever it sees out
+// through its host lookups, so it never sees user information or a fragment, and of an https
+// URL only the scheme and the host with its port, as browsers' resolvers do. The URL is split
+// by the same rules as the URL type's.
+std::string URLForScript(std::string_view url) {
+  url = url.substr(0, url.find('#'));
+  std::size_t schemeEnd = 0;
+  while (schemeEnd < url.size() && IsSchemeChar(url[schemeEnd], schemeEnd == 0)) ++schemeEnd;
+  if (schemeEnd == 0 || schemeEnd >= url.size() || url[schemeEnd] != ':' ||
+      url.substr(schemeEnd + 1, 2) != "//") {
+    return std::string(url);
+  }
+  const std::size_t authorityStart = schemeEnd + 3;
+  std::size_t authorityEnd = url.find_first_of("/?", authorityStart);
+  if (authorityEnd == std::string_view::npos) authorityEnd = url.size();
+  std::string_view authority = url.substr(authorityStart, authorityEnd - authorityStart);
+  const std::size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string shown(url.substr(0, authorityStart));
+  shown += authority;
+  if (IsHttpsScheme(url.substr(0, schemeEnd))) return shown + "/";
+  shown += url.substr(authorityEnd);
+  return shown;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadAutoProxyTemplate() {
@@ -38,8 +82,14 @@ std::optional<std::string> ReadAutoProxyTemplate() {
       CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
   CFRelease(url);
   if (!havePath) return std::nullopt;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return std::nullopt;
+  // Opened without blocking: a pipe in place of the template must not stall discovery.
+  const int fd = platform::OpenRegularFileForReading(path, nullptr);
+  if (fd < 0) return std::nullopt;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
+    return std::nullopt;
+  }
   std::string text;
   char buffer[8192];
   std::size_t n;
@@ -163,7 +213,8 @@ void AutoProxyMac::Evaluate() {
   std::optional<std::string> target = CopyUTF8(_target_url);
   std::optional<std::string> host = HostOfURL(_target_url);
   if (!target || !host) return;
-  std::optional<std::string> text = FillAutoProxyTemplate(*templateText, script, *target, *host);
+  std::optional<std::string> text =
+      FillAutoProxyTemplate(*templateText, script, URLForScript(*target), *host);
   if (!text) return;
 
   const AutoProxyLimits& limits = GetAutoProxyLimits();

@@ -37,6 +37,9 @@ class Dictionary {
   void Read(const char* data, int size, bool copyKeys);
   void SetAsMain();
   bool IsValid() const;
+  // Where the last Read of binary data stopped at a bad field, as an offset from the data's
+  // first byte; -1 when that read went to the end. Text data is never cut short this way.
+  long DamageOffset() const;
   // Text form (binary false) or binary form (binary true; UTF-8 values when a record is
   // given). Returns the byte count written, or -1 when the stream failed.
   long Serialize(std::ostream& out, bool binary, const EncodingInfo* encoding) const;

@@ -5,6 +5,7 @@
 #include "platform/windows.h"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace velto::platform::testing {
@@ -32,6 +33,26 @@ OSStatus Click(ControlRef control);
 OSStatus ClickPart(ControlRef control, ControlPartCode part);
 // Drags a slider's or scroll bar's thumb to a value.
 OSStatus DragThumb(ControlRef control, SInt32 value);
+
+// The pointer at a point of the window's content (0,0 is its top-left corner): a press and a
+// release there, as a person's click, or a press, moves along the way and a release at the end,
+// as a drag. They go through the same hit test and tracking as the screen's pointer; noErr when
+// something took the press, eventNotHandledErr when nothing under it reacts.
+OSStatus ClickAt(WindowRef window, Point where, EventModifiers modifiers = 0);
+OSStatus DragFrom(WindowRef window, Point from, Point to, EventModifiers modifiers = 0);
+// The pointer's shape over a point of the content.
+enum class PointerShape { kArrow, kIBeam, kPointingHand };
+PointerShape PointerShapeAt(WindowRef window, Point where);
+
+// The pop-up menu open in the window: its button, where it lies in the content, the item the
+// pointer or the arrow keys highlight (1-based, 0 none) and the height of each item.
+struct OpenMenuInfo {
+  ControlRef popup = nullptr;
+  Rect bounds{};
+  UInt16 highlighted = 0;
+  SInt16 itemHeight = 0;
+};
+std::optional<OpenMenuInfo> OpenMenuIn(WindowRef window);
 
 // One key: a raw key-down event to the focused control (else the window), then up its chain
 // to the window and the application, whose default handling runs when everyone passed it on.

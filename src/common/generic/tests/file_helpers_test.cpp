@@ -1,6 +1,7 @@
 #include "generic/file_helpers.h"
 
 #include "platform/testing/bundle_testing.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/files_testing.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,25 @@ TEST_F(FileHelpersTest, CallocAndReadFailures) {
   EXPECT_EQ(size, 0u);
   FSRef nothing{};
   EXPECT_EQ(calloc_and_read(nothing, &size), nullptr);
+}
+
+TEST_F(FileHelpersTest, CallocAndReadRefusesAPipeOrADeviceWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  for (const std::string& path : {Path("pipe"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    FSRef ref{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+    // No one ever writes the pipe: a reader that waits for a writer hangs here.
+    const std::string found = velto::platform::testing::InChildProcess(
+        [&] {
+          std::size_t size = 99;
+          void* data = calloc_and_read(ref, &size);
+          std::free(data);
+          return std::string(data != nullptr ? "read" : "") + (size != 0 ? " sized" : "");
+        },
+        {.secondsAllowed = 5});
+    EXPECT_EQ(found, "");
+  }
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(JepLoggerTest, NewLogIsPrivateToItsOwner) {
 
 TEST_F(JepLoggerTest, RefusesLinksAndFilesThatAreNotOurOwn) {
   const std::string victim = std::string(dir_) + "/victim";
-  Write(victim, 3);
+  Write(victim, 15001);
   struct Case {
     const char* name;
     void (*prepare)(const std::string& path, const std::string& victim);
@@ -127,6 +127,9 @@ TEST_F(JepLoggerTest, RefusesLinksAndFilesThatAreNotOurOwn) {
        [](const std::string& p, const std::string&) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
       {"named pipe",
        [](const std::string& p, const std::string&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      // A hard link to a big file of ours would be emptied at opening, then written into.
+      {"hard link", [](const std::string& p,
+                       const std::string& v) { ASSERT_EQ(link(v.c_str(), p.c_str()), 0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,7 +137,7 @@ TEST_F(JepLoggerTest, RefusesLinksAndFilesThatAreNotOurOwn) {
     JEP_Logger_Start();
     EXPECT_EQ(JEP_Logger_Log("secret\n"), 0);
     EXPECT_EQ(JEP_Logger_End(), 0);  // it never opened
-    EXPECT_EQ(Contents(victim), "xxx");
+    EXPECT_EQ(Contents(victim), std::string(15001, 'x'));
     EXPECT_FALSE(Exists(victim + ".absent"));
     std::remove(path_.c_str());
     rmdir(path_.c_str());

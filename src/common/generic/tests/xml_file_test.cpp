@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "generic/markup_stl.h"
+#include "platform/testing/child_process.h"
 
 namespace {
 
@@ -38,8 +40,21 @@ class XmlFile : public ::testing::Test {
     }
     return bytes;
   }
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
   std::string m_dir;
 };
+
+constexpr uid_t kNobody = velto::platform::testing::kNobodyUserID;
+
+// Runs check as a plain user in a folder of that user's.
+std::string AsPlainUser(const std::string& dir, const std::function<std::string()>& check) {
+  if (geteuid() == 0 && chown(dir.c_str(), kNobody, kNobody) != 0)
+    return "cannot give the folder away";
+  return velto::platform::testing::InChildProcess(check, {.asPlainUser = true});
+}
 
 TEST_F(XmlFile, ByteFileStatusAndParseError) {
   CMarkupSTL xml;
@@ -140,6 +155,140 @@ TEST_F(XmlFile, SaveBytesEmptyDocumentAndFileMode) {
   EXPECT_EQ(Read(path), "");
   // No temporary file is left beside the target.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
+}
+
+TEST_F(XmlFile, SaveRefusesAFileTheUserMayNotWrite) {
+  const std::string path = Path("locked.xml");
+  const std::string found = AsPlainUser(m_dir, [&]() -> std::string {
+    Write(path, "<old/>");
+    if (chmod(path.c_str(), 0444) != 0) return "chmod";
+    CMarkupSTL xml;
+    xml.SetDoc("<new/>");
+    if (xml.Save(path.c_str())) return "saved over a read-only file";
+    if (xml.GetStatusText() != std::strerror(EACCES)) return "status " + xml.GetStatusText();
+    if (Read(path) != "<old/>") return "file changed";
+    return "";
+  });
+  EXPECT_EQ(found, "");
+}
+
+TEST_F(XmlFile, SaveWritesAWritableFileInAReadOnlyFolder) {
+  const std::string folder = Path("shut");
+  const std::string path = folder + "/doc.xml";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+  }
+  const std::string found = AsPlainUser(m_dir, [&]() -> std::string {
+    Write(path, "<a much longer old document/>");
+    if (chmod(path.c_str(), 0640) != 0 || chmod(folder.c_str(), 0555) != 0) return "chmod";
+    const ino_t before = Inode(path);
+    CMarkupSTL xml;
+    xml.SetDoc("<new/>");
+    if (!xml.Save(path.c_str())) return "not saved: " + xml.GetStatusText();
+    if (xml.GetStatusText() != "6 bytes") return "status " + xml.GetStatusText();
+    if (Read(path) != "<new/>") return "contents " + Read(path);
+    if (Inode(path) != before) return "replaced";
+    return "";
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(found, "");
+}
+
+TEST_F(XmlFile, SaveFollowsASymbolicLinkToItsFile) {
+  ASSERT_EQ(mkdir(Path("real").c_str(), 0700), 0);
+  const std::string target = Path("real/doc.xml");
+  Write(target, "<old/>");
+  // A relative link to a relative link: each is read against its own folder.
+  ASSERT_EQ(symlink("real/doc.xml", Path("hop.xml").c_str()), 0);
+  ASSERT_EQ(symlink("hop.xml", Path("link.xml").c_str()), 0);
+  ASSERT_EQ(symlink("real/absent.xml", Path("dangling.xml").c_str()), 0);
+  CMarkupSTL xml;
+  ASSERT_TRUE(xml.SetDoc("<new/>"));
+  ASSERT_TRUE(xml.Save(Path("link.xml").c_str())) << xml.GetStatusText();
+  EXPECT_EQ(Read(target), "<new/>");
+  struct stat st {};
+  ASSERT_EQ(lstat(Path("link.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_TRUE(xml.Save(Path("dangling.xml").c_str())) << xml.GetStatusText();
+  EXPECT_EQ(Read(Path("real/absent.xml")), "<new/>");
+  ASSERT_EQ(lstat(Path("dangling.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("real")), {}), 2);
+}
+
+TEST_F(XmlFile, SaveRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(Path("pipe.xml").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/null", Path("device.xml").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("folder.xml").c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    const char* status;
+  };
+  for (const Case c :
+       {Case{"pipe.xml", "Not a regular file"}, Case{"device.xml", "Not a regular file"},
+        Case{"folder.xml", std::strerror(EISDIR)}}) {
+    SCOPED_TRACE(c.name);
+    CMarkupSTL xml;
+    ASSERT_TRUE(xml.SetDoc("<new/>"));
+    EXPECT_FALSE(xml.Save(Path(c.name).c_str()));
+    EXPECT_EQ(xml.GetStatusText(), c.status);
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(Path("pipe.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(Path("device.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 3);
+}
+
+TEST_F(XmlFile, SaveKeepsOwnerGroupAndMode) {
+  const std::string path = Path("owned.xml");
+  Write(path, "<old/>");
+  const uid_t owner = geteuid() == 0 ? kNobody : geteuid();
+  const gid_t group = geteuid() == 0 ? kNobody : getegid();
+  ASSERT_EQ(chown(path.c_str(), owner, group), 0);
+  ASSERT_EQ(chmod(path.c_str(), 02640), 0);
+  CMarkupSTL xml;
+  ASSERT_TRUE(xml.SetDoc("<new/>"));
+  ASSERT_TRUE(xml.Save(path.c_str())) << xml.GetStatusText();
+  EXPECT_EQ(Read(path), "<new/>");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+}
+
+TEST_F(XmlFile, SaveWritesAHardLinkedFileInPlace) {
+  const std::string path = Path("doc.xml");
+  Write(path, "<a longer old document/>");
+  ASSERT_EQ(link(path.c_str(), Path("other-name.xml").c_str()), 0);
+  const ino_t before = Inode(path);
+  CMarkupSTL xml;
+  ASSERT_TRUE(xml.SetDoc("<new/>"));
+  ASSERT_TRUE(xml.Save(path.c_str())) << xml.GetStatusText();
+  EXPECT_EQ(Inode(path), before);
+  EXPECT_EQ(Read(Path("other-name.xml")), "<new/>");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 2);
+}
+
+TEST_F(XmlFile, LoadRefusesAPipeOrADeviceWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path("pipe.xml").c_str(), 0600), 0);
+  for (const std::string& path : {Path("pipe.xml"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    // No one ever writes the pipe: a load that waits for a writer hangs here.
+    const std::string found = velto::platform::testing::InChildProcess(
+        [&]() -> std::string {
+          CMarkupSTL xml;
+          xml.SetDoc("<keep/>");
+          if (xml.Load(path.c_str())) return "loaded";
+          if (xml.GetStatusText() != "Not a regular file") return "status " + xml.GetStatusText();
+          return xml.GetDoc() == "<keep/>" ? "" : "document lost";
+        },
+        {.secondsAllowed = 5});
+    EXPECT_EQ(found, "");
+  }
 }
 
 }  // namespace

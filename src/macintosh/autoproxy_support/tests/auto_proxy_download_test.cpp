@@ -77,6 +77,24 @@ TEST_F(AutoProxyDownload, ScriptsAnswerThroughTheTemplate) {
   EXPECT_TRUE(SystemLogMessages().empty());
 }
 
+TEST_F(AutoProxyDownload, TheScriptNeverSeesCredentialsOrFragments) {
+  Serve("/proxy.pac", "function FindProxyForURL(url, host) { return url + ' ' + host; }");
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://user:secret@www.example.com:8080/a/b?q=1#part",
+       "http://www.example.com:8080/a/b?q=1 www.example.com"},
+      {"http://first@second:secret@www.example.com/x", "http://www.example.com/x www.example.com"},
+      {"http://www.example.com/#only-a-fragment", "http://www.example.com/ www.example.com"},
+      {"http://www.example.com?q=a@b", "http://www.example.com?q=a@b www.example.com"},
+      // Of an https URL the script learns the host and port only.
+      {"https://user:secret@bank.example/account?token=abc#x",
+       "https://bank.example/ bank.example"},
+      {"HTTPS://bank.example:8443", "HTTPS://bank.example:8443/ bank.example"},
+      {"https://bank.example?session=1", "https://bank.example/ bank.example"},
+  };
+  for (const auto& [target, seen] : cases)
+    EXPECT_EQ(Ask(server.URL("/proxy.pac"), target), seen) << target;
+}
+
 TEST_F(AutoProxyDownload, ErrorPageIsEvaluatedLikeAScript) {
   Serve("/500.pac", "function FindProxyForURL() { return 'PROXY from-error-page:1'; }", 500);
   EXPECT_EQ(Ask(server.URL("/500.pac")), "PROXY from-error-page:1");

@@ -1,0 +1,140 @@
+#include "input/part_geometry.h"
+
+#include "controls/cf_text.h"
+#include "platform/menus.h"
+#include "windows/window_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto::platform::input {
+namespace {
+
+bool Inside(Point p, const Rect& r) {
+  return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
+}
+
+double Fraction(ControlRef control) {
+  const double span = double(control->maximum) - control->minimum;
+  return span > 0 ? (double(control->value) - control->minimum) / span : 0;
+}
+
+SInt32 ValueOfFraction(ControlRef control, double fraction) {
+  fraction = std::clamp(fraction, 0.0, 1.0);
+  const double span = double(control->maximum) - control->minimum;
+  return static_cast<SInt32>(std::lround(control->minimum + fraction * span));
+}
+
+}  // namespace
+
+bool IsVertical(const Rect& r) {
+  return r.bottom - r.top > r.right - r.left;
+}
+
+ScrollBarGeometry ScrollBarParts(ControlRef bar, const Rect& r) {
+  ScrollBarGeometry g{};
+  g.vertical = IsVertical(r);
+  const SInt16 length = g.vertical ? r.bottom - r.top : r.right - r.left;
+  const SInt16 thickness = g.vertical ? r.right - r.left : r.bottom - r.top;
+  // Arrows are square, and shrink so that a short bar keeps a third of itself for its track.
+  const SInt16 arrow = std::max<SInt16>(0, std::min<SInt16>(thickness, length / 3));
+  const SInt16 trackLength = std::max<SInt16>(0, length - 2 * arrow);
+  const SInt32 range = SInt32(std::max<SInt64>(0, SInt64{bar->maximum} - bar->minimum));
+  SInt16 thumb = bar->viewSize > 0 && range + bar->viewSize > 0
+                     ? SInt16(double(trackLength) * bar->viewSize / (double(range) + bar->viewSize))
+                     : SInt16(trackLength / 4);
+  thumb = std::min<SInt16>(trackLength, std::max<SInt16>(kScrollBarMinThumb, thumb));
+  const SInt16 thumbAt = SInt16(arrow + std::lround(Fraction(bar) * (trackLength - thumb)));
+  auto along = [&](SInt16 from, SInt16 to) {
+    return g.vertical ? Rect{SInt16(r.top + from), r.left, SInt16(r.top + to), r.right}
+                      : Rect{r.top, SInt16(r.left + from), r.bottom, SInt16(r.left + to)};
+  };
+  g.upArrow = along(0, arrow);
+  g.downArrow = along(SInt16(length - arrow), length);
+  g.track = along(arrow, SInt16(length - arrow));
+  g.thumb = along(thumbAt, SInt16(thumbAt + thumb));
+  return g;
+}
+
+SInt32 ScrollBarValueAt(ControlRef bar, const Rect& r, SInt32 pos) {
+  const ScrollBarGeometry g = ScrollBarParts(bar, r);
+  const SInt32 start = g.vertical ? g.track.top : g.track.left;
+  const SInt32 room = g.vertical ? (g.track.bottom - g.track.top) - (g.thumb.bottom - g.thumb.top)
+                                 : (g.track.right - g.track.left) - (g.thumb.right - g.thumb.left);
+  if (room <= 0) return bar->value;
+  return ValueOfFraction(bar, double(pos - start) / room);
+}
+
+SliderGeometry SliderParts(ControlRef slider, const Rect& r) {
+  SliderGeometry g{};
+  g.vertical = IsVertical(r);
+  if (g.vertical) {
+    // The minimum is at the bottom, as a level rises.
+    g.trackStart = r.bottom - kSliderInset;
+    g.trackEnd = r.top + kSliderInset;
+    g.across = SInt16((r.left + r.right) / 2);
+  } else {
+    g.trackStart = r.left + kSliderInset;
+    g.trackEnd = r.right - kSliderInset;
+    g.across = SInt16((r.top + r.bottom) / 2);
+  }
+  g.thumbCentre =
+      g.trackStart + SInt32(std::lround(Fraction(slider) * (g.trackEnd - g.trackStart)));
+  return g;
+}
+
+SInt32 SliderValueAt(ControlRef slider, const Rect& r, SInt32 pos) {
+  const SliderGeometry g = SliderParts(slider, r);
+  if (g.trackEnd == g.trackStart) return slider->value;
+  return ValueOfFraction(slider, double(pos - g.trackStart) / (g.trackEnd - g.trackStart));
+}
+
+std::vector<Rect> TabRects(ControlRef tabs, const Rect& r) {
+  std::vector<Rect> rects;
+  SInt16 x = SInt16(r.left + kTabStart);
+  for (CFStringRef title : tabs->tabTitles) {
+    const SInt16 width = SInt16(16 + 7 * ToUTF8(title).size());
+    rects.push_back(Rect{r.top, x, SInt16(r.top + kTabHeight), SInt16(x + width)});
+    x = SInt16(x + width);
+  }
+  return rects;
+}
+
+ControlPartCode StandardPartAt(ControlRef control, const Rect& r, Point where) {
+  if (!Inside(where, r)) return kControlNoPart;
+  switch (control->kind.kind) {
+    case kControlKindPushButton:
+      return kControlButtonPart;
+    case kControlKindCheckBox:
+      return kControlCheckBoxPart;
+    case kControlKindRadioButton:
+      return kControlRadioButtonPart;
+    case kControlKindEditUnicodeText:
+      return kControlEditTextPart;
+    case kControlKindDataBrowser:
+      return kControlListBoxPart;
+    case kControlKindPopupButton:
+      return kControlMenuPart;
+    case kControlKindSlider:
+      return kControlIndicatorPart;
+    case kControlKindScrollBar: {
+      const ScrollBarGeometry g = ScrollBarParts(control, r);
+      if (Inside(where, g.upArrow)) return kControlUpButtonPart;
+      if (Inside(where, g.downArrow)) return kControlDownButtonPart;
+      if (Inside(where, g.thumb)) return kControlIndicatorPart;
+      const bool before = g.vertical ? where.v < g.thumb.top : where.h < g.thumb.left;
+      return before ? kControlPageUpPart : kControlPageDownPart;
+    }
+    case kControlKindTabs: {
+      const std::vector<Rect> tabs = TabRects(control, r);
+      for (size_t i = 0; i < tabs.size(); ++i) {
+        if (Inside(where, tabs[i])) return static_cast<ControlPartCode>(i + 1);
+      }
+      return kControlNoPart;
+    }
+    default:
+      return control->tracks ? ControlPartCode{1} : ControlPartCode{kControlNoPart};
+  }
+}
+
+}  // namespace velto::platform::input

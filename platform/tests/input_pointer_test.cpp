@@ -1,0 +1,377 @@
+// The pointer at points of a window: hit testing, the parts of the standard controls, drags,
+// pop-up menus and the insertion point in text, all through the simulated user's point calls.
+#include "platform/menus.h"
+#include "platform/testing/window_picture.h"
+#include "support/platform_fixture.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace velto::platform::testing {
+namespace {
+
+class Pointer : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    window_ = NewWindow();
+    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
+                                   {kEventClassControl, kEventControlHit},
+                                   {kEventClassCommand, kEventCommandProcess}};
+    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+    ShowWindow(window_);
+  }
+
+  ControlRef Button(const Rect& frame, UInt32 command) {
+    ControlRef c = nullptr;
+    EXPECT_EQ(CreatePushButtonControl(window_, &frame, Str("OK"), &c), noErr);
+    SetControlCommandID(c, command);
+    return c;
+  }
+
+  ControlRef Field(const Rect& frame, const char* text) {
+    ControlRef c = nullptr;
+    EXPECT_EQ(CreateEditUnicodeTextControl(window_, &frame, Str(text), false, nullptr, &c), noErr);
+    return c;
+  }
+
+  ControlRef Popup(const Rect& frame, std::initializer_list<const char*> items, UInt32 command) {
+    ControlRef c = nullptr;
+    EXPECT_EQ(CreatePopupButtonControl(window_, &frame, Str("Pick"), -12345, false, -1, 0, 0, &c),
+              noErr);
+    MenuRef menu = nullptr;
+    CreateNewMenu(4300, 0, &menu);
+    MenuCommand id = 0;
+    for (const char* item : items) {
+      const bool separator = std::string(item) == "-";
+      AppendMenuItemTextWithCFString(menu, Str(item),
+                                     separator ? MenuItemAttributes{kMenuItemAttrSeparator} : 0,
+                                     ++id, nullptr);
+    }
+    SetControlData(c, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    SetControl32BitMinimum(c, 1);
+    SetControl32BitMaximum(c, static_cast<SInt32>(items.size()));
+    SetControl32BitValue(c, 1);
+    SetControlCommandID(c, command);
+    return c;
+  }
+
+  static ControlEditTextSelectionRec Selection(ControlRef field) {
+    ControlEditTextSelectionRec selection{};
+    GetControlData(field, 0, kControlEditTextSelectionTag, sizeof(selection), &selection, nullptr);
+    return selection;
+  }
+
+  // The middle of an item of the open menu.
+  Point MenuItemPoint(UInt16 item) {
+    const std::optional<OpenMenuInfo> menu = OpenMenuIn(window_);
+    EXPECT_TRUE(menu.has_value());
+    if (!menu) return Point{0, 0};
+    return Point{SInt16(menu->bounds.top + (item - 1) * menu->itemHeight + menu->itemHeight / 2),
+                 SInt16(menu->bounds.left + 10)};
+  }
+
+  std::vector<std::string> Take() {
+    auto entries = std::move(log_.entries);
+    log_.entries.clear();
+    return entries;
+  }
+
+  WindowRef window_ = nullptr;
+  HandlerLog log_;
+};
+
+TEST_F(Pointer, FindsTheDeepestVisibleControlTopmostFirst) {
+  ControlRef group = nullptr;
+  const Rect groupFrame{10, 10, 110, 210};
+  ASSERT_EQ(CreateGroupBoxControl(window_, &groupFrame, Str("G"), true, &group), noErr);
+  ControlRef inside = Button(Rect{20, 20, 40, 100}, 1);
+  ASSERT_EQ(HIViewAddSubview(group, inside), noErr);  // frame now relative to the group
+  ControlRef under = Button(Rect{200, 10, 220, 110}, 2);
+  ControlRef over = Button(Rect{200, 50, 220, 150}, 3);
+
+  ControlPartCode part = -1;
+  EXPECT_EQ(FindControlUnderMouse(Point{35, 40}, window_, &part), inside);
+  EXPECT_EQ(part, kControlButtonPart);
+  EXPECT_EQ(FindControlUnderMouse(Point{15, 15}, window_, &part), group);
+  EXPECT_EQ(part, kControlNoPart) << "a group box has no part of its own";
+  EXPECT_EQ(FindControlUnderMouse(Point{210, 60}, window_, &part), over);
+  EXPECT_EQ(FindControlUnderMouse(Point{210, 20}, window_, &part), under);
+  HideControl(over);
+  EXPECT_EQ(FindControlUnderMouse(Point{210, 60}, window_, &part), under);
+  DisableControl(under);
+  EXPECT_EQ(FindControlUnderMouse(Point{210, 60}, window_, &part), under)
+      << "a disabled control is found, with no part";
+  EXPECT_EQ(part, kControlNoPart);
+  EXPECT_EQ(FindControlUnderMouse(Point{290, 390}, window_, &part), nullptr);
+  EXPECT_EQ(FindControlUnderMouse(Point{500, 10}, window_, &part), nullptr);
+
+  HIViewRef hit = nullptr;
+  HIViewRef content = nullptr;
+  GetRootControl(window_, &content);
+  const HIPoint point{40, 35};
+  ASSERT_EQ(HIViewGetSubviewHit(content, &point, false, &hit), noErr);
+  EXPECT_EQ(hit, group);
+  ASSERT_EQ(HIViewGetSubviewHit(content, &point, true, &hit), noErr);
+  EXPECT_EQ(hit, inside);
+  const HIPoint inGroup{30, 25};  // the group's own coordinates
+  ASSERT_EQ(HIViewGetSubviewHit(group, &inGroup, false, &hit), noErr);
+  EXPECT_EQ(hit, inside);
+  const HIPoint nowhere{300, 250};
+  ASSERT_EQ(HIViewGetSubviewHit(content, &nowhere, true, &hit), noErr);
+  EXPECT_EQ(hit, nullptr);
+  EXPECT_EQ(HIViewGetSubviewHit(content, nullptr, true, &hit), paramErr);
+}
+
+TEST_F(Pointer, AButtonClicksOnlyWhenReleasedOverIt) {
+  ControlRef button = Button(Rect{10, 10, 30, 110}, 7);
+  EXPECT_EQ(ClickAt(window_, Point{20, 60}), noErr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"hit 7 part 10", "command 7"}));
+  // Pressed, then dragged off before the release: nothing happens, and the hilite is gone.
+  EXPECT_EQ(DragFrom(window_, Point{20, 60}, Point{100, 300}), noErr);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(GetControlHilite(button), kControlNoPart);
+  // Dragged off and back on clicks.
+  EXPECT_EQ(DragFrom(window_, Point{20, 60}, Point{25, 100}), noErr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"hit 7 part 10", "command 7"}));
+  EXPECT_EQ(ClickAt(window_, Point{200, 200}), eventNotHandledErr) << "nothing there";
+  DisableControl(button);
+  EXPECT_EQ(ClickAt(window_, Point{20, 60}), eventNotHandledErr);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(Pointer, ScrollBarPartsUnderThePointer) {
+  // 200 long, 16 thick: arrows of 16 at both ends, a track of 168 and a thumb of 38 on it.
+  ControlRef bar = nullptr;
+  const Rect frame{50, 10, 66, 210};
+  ASSERT_EQ(CreateScrollBarControl(window_, &frame, 50, 0, 100, 30, false, nullptr, &bar), noErr);
+  SetControlCommandID(bar, 9);
+  struct Case {
+    SInt16 x;
+    ControlPartCode part;
+    SInt32 value;
+  } cases[] = {
+      {15, kControlUpButtonPart, 49},
+      {205, kControlDownButtonPart, 50},
+      {30, kControlPageUpPart, 20},
+      {190, kControlPageDownPart, 50},
+  };
+  for (const Case& c : cases) {
+    ControlPartCode part = 0;
+    FindControlUnderMouse(Point{58, c.x}, window_, &part);
+    EXPECT_EQ(part, c.part) << c.x;
+    EXPECT_EQ(ClickAt(window_, Point{58, c.x}), noErr);
+    EXPECT_EQ(GetControl32BitValue(bar), c.value) << c.x;
+  }
+  Take();
+  // The thumb now starts at 16 + 0.5 * 130 = 81 (x 91 in the window); dragging it by the
+  // track's room (130) moves the value across the whole range.
+  ControlPartCode part = 0;
+  FindControlUnderMouse(Point{58, 100}, window_, &part);
+  EXPECT_EQ(part, kControlIndicatorPart);
+  EXPECT_EQ(DragFrom(window_, Point{58, 100}, Point{58, 100 - 65}), noErr);
+  EXPECT_EQ(GetControl32BitValue(bar), 0);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"changed 9 to 0", "hit 9 part 129", "command 9"}))
+      << "without live tracking the value is told once, on release";
+  EXPECT_EQ(DragFrom(window_, Point{58, 30}, Point{58, 400}), noErr);
+  EXPECT_EQ(GetControl32BitValue(bar), 100) << "dragging past the end stops at the maximum";
+}
+
+TEST_F(Pointer, LiveSlidersFollowThePointer) {
+  ControlRef slider = nullptr;
+  const Rect frame{80, 10, 100, 110};  // track from 14 to 106
+  ASSERT_EQ(CreateSliderControl(window_, &frame, 5, 0, 46, kControlSliderDoesNotPoint, 0, true,
+                                nullptr, &slider),
+            noErr);
+  SetControlCommandID(slider, 4);
+  // The thumb at 5 stands at 14 + 5 * 2 = 24; grabbed 2 to its right, it keeps that grip.
+  EXPECT_EQ(DragFrom(window_, Point{90, 26}, Point{90, 26 + 40}), noErr);
+  EXPECT_EQ(GetControl32BitValue(slider), 25);
+  std::vector<std::string> log = Take();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_GT(log.size(), 3u) << "a live slider tells each step";
+  EXPECT_EQ(log[log.size() - 2], "hit 4 part 129");
+  // A press on the track brings the thumb under the pointer.
+  EXPECT_EQ(ClickAt(window_, Point{90, 14 + 80}), noErr);
+  EXPECT_EQ(GetControl32BitValue(slider), 40);
+}
+
+TEST_F(Pointer, TabsAreChosenByTheirOwnRectangles) {
+  ControlRef tabs = nullptr;
+  ControlTabEntry entries[] = {{nullptr, Str("One"), true}, {nullptr, Str("Two"), true}};
+  const Rect frame{100, 10, 200, 300};
+  ASSERT_EQ(CreateTabsControl(window_, &frame, kControlTabSizeLarge, kControlTabDirectionNorth, 2,
+                              entries, &tabs),
+            noErr);
+  SetControlCommandID(tabs, 5);
+  // The first tab spans 18 to 55, the second 55 to 92, both 22 high.
+  EXPECT_EQ(ClickAt(window_, Point{110, 70}), noErr);
+  EXPECT_EQ(GetControl32BitValue(tabs), 2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"changed 5 to 2", "hit 5 part 2", "command 5"}));
+  EXPECT_EQ(ClickAt(window_, Point{150, 70}), eventNotHandledErr) << "the tab pane is no tab";
+  EXPECT_EQ(ClickAt(window_, Point{110, 30}), noErr);
+  EXPECT_EQ(GetControl32BitValue(tabs), 1);
+}
+
+TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
+  ControlRef popup = Popup(Rect{10, 10, 30, 120}, {"Red", "-", "Green", "Blue"}, 6);
+  // A quick click opens the menu below the button, the chosen item highlighted.
+  EXPECT_EQ(ClickAt(window_, Point{20, 50}), noErr);
+  std::optional<OpenMenuInfo> menu = OpenMenuIn(window_);
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_EQ(menu->popup, popup);
+  EXPECT_EQ(menu->bounds.top, 30);
+  EXPECT_EQ(menu->bounds.left, 10);
+  EXPECT_EQ(menu->bounds.bottom - menu->bounds.top, 4 * menu->itemHeight);
+  EXPECT_EQ(menu->highlighted, 1);
+  EXPECT_TRUE(Take().empty()) << "opening chooses nothing";
+  // Hovering highlights, a separator is never highlighted, a click chooses.
+  ASSERT_EQ(ClickAt(window_, MenuItemPoint(3)), noErr);
+  EXPECT_FALSE(OpenMenuIn(window_).has_value());
+  EXPECT_EQ(GetControl32BitValue(popup), 3);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"changed 6 to 3", "hit 6 part 2", "command 6"}));
+  EXPECT_EQ(GetControlHilite(popup), kControlNoPart);
+  // Pressed on the button and dragged to an item: the release chooses it.
+  ASSERT_EQ(DragFrom(window_, Point{20, 50}, Point{30 + 3 * 18 + 9, 40}), noErr);
+  EXPECT_EQ(GetControl32BitValue(popup), 4);
+  // A click outside closes the menu and does nothing else.
+  ClickAt(window_, Point{20, 50});
+  ASSERT_TRUE(OpenMenuIn(window_).has_value());
+  Take();
+  EXPECT_EQ(ClickAt(window_, Point{250, 350}), noErr);
+  EXPECT_FALSE(OpenMenuIn(window_).has_value());
+  EXPECT_EQ(GetControl32BitValue(popup), 4);
+  EXPECT_TRUE(Take().empty());
+  // A click on a separator leaves the menu open.
+  ClickAt(window_, Point{20, 50});
+  ClickAt(window_, MenuItemPoint(2));
+  EXPECT_TRUE(OpenMenuIn(window_).has_value());
+  // The menu goes with its button.
+  DisposeControl(popup);
+  EXPECT_FALSE(OpenMenuIn(window_).has_value());
+}
+
+// The colour of one pixel of the window's content in its picture.
+std::array<int, 3> ContentPixel(WindowRef window, Point at) {
+  const std::string path = ::testing::TempDir() + "velto_input_menu.png";
+  EXPECT_EQ(WriteWindowPNG(window, path), noErr);
+  png_image read;
+  std::memset(&read, 0, sizeof(read));
+  read.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&read, path.c_str())) return {-1, -1, -1};
+  read.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(read));
+  png_image_finish_read(&read, nullptr, pixels.data(), 0, nullptr);
+  std::remove(path.c_str());
+  Rect bounds{};
+  GetWindowBounds(window, kWindowContentRgn, &bounds);
+  const int titleBar = static_cast<int>(read.height) - (bounds.bottom - bounds.top);
+  const std::size_t i = (static_cast<std::size_t>(at.v + titleBar) * read.width + at.h) * 3;
+  return {pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+TEST_F(Pointer, TheOpenMenuIsPaintedInTheContent) {
+  Popup(Rect{10, 10, 30, 120}, {"Red", "-", "Green"}, 6);
+  const Point onThird{30 + 2 * 18 + 2, 13};
+  const std::array<int, 3> before = ContentPixel(window_, onThird);
+  ClickAt(window_, Point{20, 50});
+  PressKey(window_, kKeyDownArrow, 31);
+  EXPECT_EQ(ContentPixel(window_, onThird), (std::array<int, 3>{56, 107, 199}))
+      << "the highlighted item";
+  EXPECT_EQ(ContentPixel(window_, Point{30 + 2, 13}), (std::array<int, 3>{255, 255, 255}))
+      << "an item that is not highlighted";
+  PressKey(window_, kKeyEscape, 27);
+  EXPECT_EQ(ContentPixel(window_, onThird), before) << "closed, the menu is gone";
+}
+
+TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {
+  ControlRef field = Field(Rect{100, 10, 122, 210}, "");
+  SetKeyboardFocus(window_, field, kControlEditTextPart);
+  ControlRef popup = Popup(Rect{10, 10, 30, 120}, {"Red", "-", "Green", "Blue"}, 6);
+  ClickAt(window_, Point{20, 50});
+  PressKey(window_, kKeyDownArrow, 31);
+  EXPECT_EQ(OpenMenuIn(window_)->highlighted, 3) << "the separator is skipped";
+  PressKey(window_, kKeyDownArrow, 31);
+  PressKey(window_, kKeyDownArrow, 31);
+  EXPECT_EQ(OpenMenuIn(window_)->highlighted, 4) << "the last item stays";
+  PressKey(window_, kKeyUpArrow, 30);
+  EXPECT_EQ(Type(window_, "x"), noErr);
+  EXPECT_EQ(InspectControl(field).text, "") << "the open menu holds the keyboard";
+  PressKey(window_, kKeyReturn, 13);
+  EXPECT_EQ(GetControl32BitValue(popup), 3);
+  EXPECT_FALSE(OpenMenuIn(window_).has_value());
+  ClickAt(window_, Point{20, 50});
+  PressKey(window_, kKeyEscape, 27);
+  EXPECT_FALSE(OpenMenuIn(window_).has_value());
+  EXPECT_EQ(GetControl32BitValue(popup), 3);
+  // ChooseMenuItem goes through the same menu.
+  Take();
+  EXPECT_EQ(ChooseMenuItem(popup, 1), noErr);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"changed 6 to 1", "hit 6 part 2", "command 6"}));
+  EXPECT_FALSE(OpenMenuIn(window_).has_value());
+}
+
+TEST_F(Pointer, AClickInTextPutsTheInsertionPointAtTheCharacter) {
+  // 13-point text from x 14: h e l l o are 8 8 4 4 8 wide, the space 4, w 12.
+  ControlRef field = Field(Rect{220, 10, 242, 210}, "hello world");
+  ControlRef other = Field(Rect{250, 10, 272, 210}, "x");
+  struct Case {
+    SInt16 x;  // from where the text starts
+    SInt16 caret;
+  } cases[] = {
+      {-4, 0}, {0, 0},  {3, 0},  {4, 1},  {11, 1},   {12, 2},
+      {21, 3}, {22, 4}, {32, 5}, {37, 6}, {186, 11},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(ClickAt(window_, Point{231, SInt16(14 + c.x)}), noErr);
+    EXPECT_EQ(InspectWindow(window_).focus, field);
+    EXPECT_EQ(Selection(field).selStart, c.caret) << c.x;
+    EXPECT_EQ(Selection(field).selEnd, c.caret) << c.x;
+  }
+  // Typing goes in at the insertion point.
+  ClickAt(window_, Point{231, 14 + 32});
+  Type(window_, ",");
+  EXPECT_EQ(InspectControl(field).text, "hello, world");
+  // A drag selects, whichever way it goes; shift-click extends the selection.
+  DragFrom(window_, Point{231, 14}, Point{231, 14 + 32});
+  EXPECT_EQ(Selection(field).selStart, 0);
+  EXPECT_EQ(Selection(field).selEnd, 5);
+  DragFrom(window_, Point{231, 14 + 32}, Point{231, 14});
+  EXPECT_EQ(Selection(field).selStart, 0);
+  EXPECT_EQ(Selection(field).selEnd, 5);
+  ClickAt(window_, Point{231, 14 + 32});
+  ClickAt(window_, Point{231, 200}, shiftKey);
+  EXPECT_EQ(Selection(field).selStart, 5);
+  EXPECT_EQ(Selection(field).selEnd, 12);
+  // Shift-click into a field that had no focus just puts the insertion point.
+  ClickAt(window_, Point{260, 200}, shiftKey);
+  EXPECT_EQ(InspectWindow(window_).focus, other);
+  EXPECT_EQ(Selection(other).selStart, 1);
+  EXPECT_EQ(Selection(other).selEnd, 1);
+}
+
+TEST_F(Pointer, TheInsertionPointNeverSplitsAPair) {
+  // One character beyond the 16-bit range: two units, each advancing 8 at 13 points.
+  ControlRef field = Field(Rect{220, 10, 242, 210},
+                           "a\xF0\x9F\x98\x80"
+                           "b");
+  ClickAt(window_, Point{231, SInt16(10 + 4 + 8 + 8)});
+  EXPECT_EQ(Selection(field).selStart, 3) << "past the middle of the pair: after it";
+  ClickAt(window_, Point{231, SInt16(10 + 4 + 8 + 6)});
+  EXPECT_EQ(Selection(field).selStart, 1) << "before its middle: before it";
+}
+
+TEST_F(Pointer, TheShapeFollowsWhatIsUnderIt) {
+  Field(Rect{220, 10, 242, 210}, "text");
+  ControlRef button = Button(Rect{10, 10, 30, 110}, 1);
+  EXPECT_EQ(PointerShapeAt(window_, Point{230, 50}), PointerShape::kIBeam);
+  EXPECT_EQ(PointerShapeAt(window_, Point{20, 50}), PointerShape::kArrow);
+  EXPECT_EQ(PointerShapeAt(window_, Point{150, 150}), PointerShape::kArrow);
+  (void)button;
+}
+
+}  // namespace
+}  // namespace velto::platform::testing
