@@ -77,18 +77,14 @@ void PaintScrollView(Painter& p, ControlRef control, const Rect& r, bool dim);
 void PaintScrollViewBar(Painter& p, ControlRef control, const Rect& r, bool dim);
 
 void PaintImage(Painter& p, ControlRef control, const Rect& r, bool dim);
-<<<<<<< HEAD
 // Registered view classes, user panes with a drawing procedure and controls with a draw
 // handler draw themselves; what they draw is recorded, then replayed into the painter.
 bool DrawsItself(ControlRef control);
 std::vector<DrawOp> RecordDrawing(ControlRef control, OSStatus* status);
 void PaintDrawing(Painter& p, ControlRef control, const Rect& r, bool dim,
                   const std::vector<DrawOp>& ops);
-=======
+
 // The pop-up menu open in the window, if any, over the controls.
 void PaintOpenMenu(Painter& p, WindowRef window);
-// Registered view classes and user panes with a drawing procedure, from what they draw.
-void PaintCustomView(Painter& p, ControlRef control, const Rect& r, bool dim);
->>>>>>> main
 
 }  // namespace velto::platform::paint
