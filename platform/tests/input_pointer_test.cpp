@@ -288,6 +288,26 @@ TEST_F(Pointer, TheOpenMenuIsPaintedInTheContent) {
   EXPECT_EQ(ContentPixel(window_, onThird), before) << "closed, the menu is gone";
 }
 
+TEST_F(Pointer, TheInsertionPointAndTheSelectionArePainted) {
+  ControlRef empty = Field(Rect{220, 10, 242, 210}, "");
+  ControlRef words = Field(Rect{250, 10, 272, 210}, "hello world");
+  const std::array<int, 3> white{255, 255, 255};
+  EXPECT_EQ(ContentPixel(window_, Point{231, 14}), white) << "no focus, no insertion point";
+  ClickAt(window_, Point{231, 100});
+  const std::array<int, 3> caret = ContentPixel(window_, Point{231, 14});
+  EXPECT_LT(caret[0], 80) << "the insertion point of the empty field";
+  // All of the other field selected: its first line is tinted, above the letters too.
+  ClickAt(window_, Point{261, 100});
+  EXPECT_EQ(ContentPixel(window_, Point{231, 14}), white) << "the first field lost the focus";
+  DragFrom(window_, Point{261, 12}, Point{261, 200});
+  const std::array<int, 3> tint = ContentPixel(window_, Point{254, 30});
+  EXPECT_LT(tint[0], tint[2]) << "blue over white";
+  EXPECT_NE(tint, white);
+  SetKeyboardFocus(window_, empty, kControlEditTextPart);
+  EXPECT_EQ(ContentPixel(window_, Point{254, 30}), white);
+  (void)words;
+}
+
 TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {
   ControlRef field = Field(Rect{100, 10, 122, 210}, "");
   SetKeyboardFocus(window_, field, kControlEditTextPart);
