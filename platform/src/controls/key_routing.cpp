@@ -81,19 +81,19 @@ bool EditCommand(ControlRef field, const Key& key) {
       return true;
     case 'c':
     case 'C':
-      if (!field->password) Clipboard() = text.SelectedText();
+      if (!field->password) WriteClipboard(text.SelectedText());
       return true;
     case 'x':
     case 'X':
       if (field->password) return true;
-      Clipboard() = text.SelectedText();
+      WriteClipboard(text.SelectedText());
       text.Insert(u"");
       velto::platform::MarkNeedsDisplay(field);
       Validate(field);
       return true;
     case 'v':
     case 'V':
-      text.Insert(Clipboard());
+      text.Insert(ReadClipboard());
       velto::platform::MarkNeedsDisplay(field);
       Validate(field);
       return true;

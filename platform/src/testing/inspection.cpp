@@ -157,7 +157,7 @@ ItemCount LiveMenuCount() {
   return velto::platform::LiveMenuCount();
 }
 std::u16string ClipboardText() {
-  return Clipboard();
+  return ReadClipboard();
 }
 
 void Reset() {
@@ -170,7 +170,7 @@ void Reset() {
   ResetClock();
   ResetTextEncoding();
   ResetLaunch();
-  Clipboard().clear();
+  WriteClipboard(u"");
 }
 
 }  // namespace velto::platform::testing

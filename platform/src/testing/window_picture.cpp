@@ -5,6 +5,7 @@
 #include "controls/cf_text.h"
 #include "paint/paint.h"
 #include "paint/painter.h"
+#include "platform/display.h"
 #include "platform/safe_files.h"
 #include "windows/window_internal.h"
 
@@ -51,9 +52,11 @@ OSStatus WriteWindowPNG(WindowRef window, const std::string& path) {
       });
   cairo_surface_destroy(surface);
   // The font caches would otherwise live to the end of the process; nothing else draws text
-  // while there is no display.
-  cairo_debug_reset_static_data();
-  FcFini();
+  // while there is no display. With one open, the screen's text still uses them.
+  if (!display::IsOpen()) {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
   return error == 0 ? noErr : ioErr;
 }
 

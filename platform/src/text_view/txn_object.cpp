@@ -336,17 +336,17 @@ OSStatus TXNClear(TXNObject object) {
 }
 
 OSStatus TXNConvertToPublicScrap() {
-  velto::platform::Clipboard() = velto::platform::EngineScrap();
+  velto::platform::WriteClipboard(velto::platform::EngineScrap());
   return noErr;
 }
 
 OSStatus TXNConvertFromPublicScrap() {
-  velto::platform::EngineScrap() = velto::platform::Clipboard();
+  velto::platform::EngineScrap() = velto::platform::ReadClipboard();
   return noErr;
 }
 
 OSStatus ClearCurrentScrap() {
-  velto::platform::Clipboard().clear();
+  velto::platform::WriteClipboard(u"");
   return noErr;
 }
 

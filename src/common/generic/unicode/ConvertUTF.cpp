@@ -1,5 +1,8 @@
 #include "generic/unicode/ConvertUTF.h"
 
+#include "generic/unicode/utf8_chunks.h"
+#include "generic/vector_isa.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -236,13 +239,6 @@ void NarrowBlocks(const UTF16*& sourceAt, const UTF16* sourceEnd, UTF8*& targetA
 #endif
 
 #if defined(__SSE2__)
-// Whether the processor has the byte shuffle of SSSE3. The processor is asked here, since a
-// conversion may run before the start-up code that would otherwise have asked it.
-bool HasByteShuffle() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
-}
-
 // For four characters of 1 to 3 bytes, each held in a 32-bit lane, the byte shuffle that
 // gathers their bytes at the front, and how many there are. The index has a bit per lane for
 // "at least two bytes" in its low half and one for "three bytes" in its high half.
@@ -546,13 +542,21 @@ __attribute__((target("ssse3"))) inline BlockStep WidenBlockShuffled(const UTF8*
 }
 
 // Converts block by block while there is room for any block; returns where the careful step
-// is to take over until: the end, or the end of a block that could not be taken whole.
-#define VELTO_WIDEN_BLOCKS(widen)                                               \
+// is to take over until: the end, or the end of a block that could not be taken whole. Where
+// there are chunks, they are tried first, and again a chunk after one that could not be
+// taken.
+#define VELTO_WIDEN_BLOCKS(widen, chunks)                                       \
   /* Local positions, which the units written cannot be taken to alias. */      \
   const UTF8* source = sourceAt;                                                \
   UTF16* target = targetAt;                                                     \
   const UTF8* carefulUntil = sourceEnd;                                         \
+  const UTF8* chunksFrom = source;                                              \
   while (sourceEnd - source >= 18 && targetEnd - target >= 16) {                \
+    if ((chunks) && source >= chunksFrom) {                                     \
+      WidenChunks(source, sourceEnd, target, targetEnd);                        \
+      chunksFrom = source + 64;                                                 \
+      if (sourceEnd - source < 18 || targetEnd - target < 16) break;            \
+    }                                                                           \
     const BlockStep step = widen(source, target);                               \
     if (step == BlockStep::converted) continue;                                 \
     if (step == BlockStep::stopped && WidenFourBytes(source, target)) continue; \
@@ -565,14 +569,14 @@ __attribute__((target("ssse3"))) inline BlockStep WidenBlockShuffled(const UTF8*
 
 const UTF8* WidenBlocks(const UTF8*& sourceAt, const UTF8* sourceEnd, UTF16*& targetAt,
                         UTF16* targetEnd) {
-  VELTO_WIDEN_BLOCKS(WidenBlock);
+  VELTO_WIDEN_BLOCKS(WidenBlock, false);
 }
 
 __attribute__((target("ssse3"))) const UTF8* WidenBlocksShuffled(const UTF8*& sourceAt,
                                                                  const UTF8* sourceEnd,
-                                                                 UTF16*& targetAt,
-                                                                 UTF16* targetEnd) {
-  VELTO_WIDEN_BLOCKS(WidenBlockShuffled);
+                                                                 UTF16*& targetAt, UTF16* targetEnd,
+                                                                 bool withChunks) {
+  VELTO_WIDEN_BLOCKS(WidenBlockShuffled, withChunks);
 }
 #undef VELTO_WIDEN_BLOCKS
 
@@ -736,15 +740,17 @@ ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* source
   UTF16* target = *targetStart;
 #if defined(__SSE2__)
   const UTF8* carefulUntil = source;
+  const VectorISA isa = UsableVectorISA();
 #endif
   while (source < sourceEnd) {
 #if defined(__SSE2__)
     if (source >= carefulUntil) {
       // Blocks while there is room for any block; after a block that cannot be taken whole,
       // the careful step below goes over it character by character.
-      static const bool shuffle = HasByteShuffle();
-      carefulUntil = shuffle ? WidenBlocksShuffled(source, sourceEnd, target, targetEnd)
-                             : WidenBlocks(source, sourceEnd, target, targetEnd);
+      carefulUntil =
+          isa >= VectorISA::ssse3
+              ? WidenBlocksShuffled(source, sourceEnd, target, targetEnd, isa >= VectorISA::avx2)
+              : WidenBlocks(source, sourceEnd, target, targetEnd);
     }
 #else
     WidenRuns(source, sourceEnd, target, targetEnd);
@@ -827,8 +833,7 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
     // Blocks of eight units with room for the longest result; an unpaired surrogate leaves
     // for the careful step.
 #if defined(__SSE2__)
-    static const bool shuffle = HasByteShuffle();
-    if (shuffle) {
+    if (UsableVectorISA() >= VectorISA::ssse3) {
       NarrowBlocksShuffled(source, sourceEnd, target, targetEnd);
     } else {
       NarrowBlocks(source, sourceEnd, target, targetEnd);
