@@ -125,8 +125,12 @@ ItemCount HandlerCountOn(EventTargetRef target) {
 std::vector<QueuedEvent> Queue() {
   std::vector<QueuedEvent> queue;
   for (EventRef event : QueuedEvents()) {
-    QueuedEvent entry{event->eventClass, event->eventKind, nullptr};
+    QueuedEvent entry{event->eventClass, event->eventKind, nullptr, 0};
     GetParam(event, kEventParamPostTarget, typeEventTargetRef, &entry.postTarget);
+    HICommand command{};
+    if (GetParam(event, kEventParamDirectObject, typeHICommand, &command) == noErr) {
+      entry.commandID = command.commandID;
+    }
     queue.push_back(entry);
   }
   return queue;
