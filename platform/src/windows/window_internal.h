@@ -43,6 +43,8 @@ struct OpaqueControlRef {
   bool liveTracking = false;
   bool indeterminate = false;
   bool password = false;
+  ControlSliderOrientation sliderPointing = kControlSliderDoesNotPoint;
+  UInt16 tickMarks = 0;  // a slider's
   ControlPartCode hilite = kControlNoPart;
   ControlPartCode focusPart = kControlNoPart;
   unsigned long needsDisplay = 0;  // times it was marked for redrawing
