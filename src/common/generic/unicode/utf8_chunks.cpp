@@ -16,8 +16,9 @@ namespace {
 constexpr std::ptrdiff_t kChunk = 64;
 constexpr unsigned kWindow = 12;
 constexpr unsigned kStepRead = 16;
-constexpr unsigned kStepsPerChunk = 5;
-static_assert((kStepsPerChunk - 1) * kWindow + kStepRead <= kChunk,
+constexpr unsigned kStepsPerRun = 3;
+constexpr unsigned kSplitFrom = 22;
+static_assert(kSplitFrom + 2 + (kStepsPerRun - 1) * kWindow + kStepRead <= kChunk,
               "every step reads and looks inside the chunk");
 // One unit per byte at most, and the last step stores up to 16 units.
 constexpr std::ptrdiff_t kChunkRoom = kChunk + 16;
@@ -27,7 +28,11 @@ constexpr std::ptrdiff_t kChunkRoom = kChunk + 16;
 constexpr unsigned kShortCharacters = 6;
 constexpr unsigned kShortPatterns = 1u << kShortCharacters;
 constexpr unsigned kLongCharacters = 4;
-constexpr unsigned kLongPatterns = 3 * 3 * 3 * 3;
+// Long patterns of fewer characters end a run of steps that stops at a given byte: by count,
+// where the patterns of that many characters begin among the long ones.
+constexpr unsigned kLongPatternsOf[kLongCharacters + 2] = {
+    0, 1, 1 + 3, 1 + 3 + 9, 1 + 3 + 9 + 27, 1 + 3 + 9 + 27 + 81};
+constexpr unsigned kLongPatterns = kLongPatternsOf[kLongCharacters + 1];
 constexpr std::uint8_t kZeroByte = 0x80;
 
 struct Pattern {
@@ -61,18 +66,20 @@ constexpr StepTable MakeStepTable() {
       at += length;
     }
   }
-  for (unsigned p = 0; p < kLongPatterns; ++p) {
-    auto& shuffle = table.patterns[kShortPatterns + p].shuffle;
-    for (unsigned j = 0; j < 16; ++j) shuffle[j] = kZeroByte;
-    unsigned digits = p;
-    unsigned at = 0;
-    for (unsigned k = 0; k < kLongCharacters; ++k) {
-      const unsigned length = 1 + digits % 3;
-      digits /= 3;
-      const unsigned last = at + length - 1;
-      for (unsigned b = 0; b < length; ++b)
-        shuffle[4 * k + b] = static_cast<std::uint8_t>(last - b);
-      at += length;
+  for (unsigned count = 0; count <= kLongCharacters; ++count) {
+    for (unsigned p = kLongPatternsOf[count]; p < kLongPatternsOf[count + 1]; ++p) {
+      auto& shuffle = table.patterns[kShortPatterns + p].shuffle;
+      for (unsigned j = 0; j < 16; ++j) shuffle[j] = kZeroByte;
+      unsigned digits = p - kLongPatternsOf[count];
+      unsigned at = 0;
+      for (unsigned k = 0; k < count; ++k) {
+        const unsigned length = 1 + digits % 3;
+        digits /= 3;
+        const unsigned last = at + length - 1;
+        for (unsigned b = 0; b < length; ++b)
+          shuffle[4 * k + b] = static_cast<std::uint8_t>(last - b);
+        at += length;
+      }
     }
   }
   for (unsigned ends = 0; ends < (1u << kWindow); ++ends) {
@@ -92,15 +99,19 @@ constexpr StepTable MakeStepTable() {
       pattern |= (lengths[k] - 1) << k;
       consumed += lengths[k];
     }
+    unsigned units = kShortCharacters;
     if (!shortOnes) {
-      // Well-formed text of characters up to three bytes always has four in 12 bytes; other
-      // windows never occur and take nothing.
-      pattern = kShortPatterns;
+      // Well-formed text of characters up to three bytes has four in 12 bytes, unless the run
+      // of steps stops before; other windows never occur and take nothing.
+      units = count < kLongCharacters ? count : kLongCharacters;
+      pattern = kShortPatterns + kLongPatternsOf[units];
       consumed = 0;
       unsigned weight = 1;
-      for (unsigned k = 0; k < kLongCharacters && count >= kLongCharacters; ++k) {
+      for (unsigned k = 0; k < units; ++k) {
         if (lengths[k] > 3) {
+          pattern = kShortPatterns;
           consumed = 0;
+          units = 0;
           break;
         }
         pattern += (lengths[k] - 1) * weight;
@@ -108,7 +119,6 @@ constexpr StepTable MakeStepTable() {
         consumed += lengths[k];
       }
     }
-    const unsigned units = pattern < kShortPatterns ? kShortCharacters : kLongCharacters;
     table.step[ends] =
         pattern * static_cast<unsigned>(sizeof(Pattern)) | consumed << 16 | units << 24;
   }
@@ -196,10 +206,48 @@ __attribute__((target("avx2"))) inline bool CheckChunk(__m256i a, __m256i b, Chu
   return true;
 }
 
+// One step at byte at of the chunk, with ends the bits of "a character ends here".
+__attribute__((target("avx2,popcnt"))) inline void Step(const UTF8* source, std::uint64_t ends,
+                                                        unsigned& at, UTF16*& target,
+                                                        const StepTable& steps,
+                                                        const StepConstants& k) {
+  const unsigned window = static_cast<unsigned>(ends >> at) & ((1u << kWindow) - 1);
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+  // Twelve characters ending in twelve bytes are twelve ASCII bytes.
+  if (window == (1u << kWindow) - 1) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), _mm256_cvtepu8_epi16(bytes));
+    at += kWindow;
+    target += kWindow;
+    return;
+  }
+  const std::uint32_t entry = steps.step[window];
+  const Pattern& pattern = *reinterpret_cast<const Pattern*>(
+      reinterpret_cast<const char*>(steps.patterns) + (entry & 0xFFFF));
+  const __m128i lanes = _mm_shuffle_epi8(bytes, Load(pattern.shuffle));
+  // Both readings, then the one the pattern is for: which one varies from step to step
+  // in text of mixed scripts, where a branch would often be mispredicted.
+  // Short: last byte, then lead: the low 7 bits of the one (a continuation byte has its
+  // 7th bit clear) and the low 5 of the other.
+  const __m128i shortUnits =
+      _mm_or_si128(_mm_and_si128(lanes, Load(k.low7)),
+                   _mm_and_si128(_mm_srli_epi16(lanes, 2), Load(k.shortHigh)));
+  // Long: last, middle, lead: a lead of two bytes in the middle place has its 6th bit clear.
+  const __m128i longValues =
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(lanes, Load(k.low7of32)),
+                                _mm_and_si128(_mm_srli_epi32(lanes, 2), Load(k.middle))),
+                   _mm_and_si128(_mm_srli_epi32(lanes, 4), Load(k.top)));
+  const __m128i longUnits = _mm_shuffle_epi8(longValues, Load(k.lowHalves));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                   _mm_blendv_epi8(longUnits, shortUnits, Load(pattern.isShort)));
+  target += entry >> 24;
+  at += (entry >> 16) & 0xFF;
+}
+
 }  // namespace
 
-__attribute__((target("avx2"))) void WidenChunks(const UTF8*& sourceAt, const UTF8* sourceEnd,
-                                                 UTF16*& targetAt, UTF16* targetEnd) {
+__attribute__((target("avx2,popcnt"))) void WidenChunks(const UTF8*& sourceAt,
+                                                        const UTF8* sourceEnd, UTF16*& targetAt,
+                                                        UTF16* targetEnd) {
   // Local positions, which the units written cannot be taken to alias.
   const UTF8* source = sourceAt;
   UTF16* target = targetAt;
@@ -221,41 +269,28 @@ __attribute__((target("avx2"))) void WidenChunks(const UTF8*& sourceAt, const UT
       continue;
     }
     if (!CheckChunk(a, b, bits)) break;
-    unsigned at = 0;
-#pragma GCC unroll 5
-    for (unsigned step = 0; step < kStepsPerChunk; ++step) {
-      const unsigned window = static_cast<unsigned>(bits.ends >> at) & ((1u << kWindow) - 1);
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
-      // Twelve characters ending in twelve bytes are twelve ASCII bytes.
-      if (window == (1u << kWindow) - 1) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), _mm256_cvtepu8_epi16(bytes));
-        at += kWindow;
-        target += kWindow;
-        continue;
-      }
-      const std::uint32_t entry = steps->step[window];
-      const Pattern& pattern = *reinterpret_cast<const Pattern*>(
-          reinterpret_cast<const char*>(steps->patterns) + (entry & 0xFFFF));
-      const __m128i lanes = _mm_shuffle_epi8(bytes, Load(pattern.shuffle));
-      // Both readings, then the one the pattern is for: which one varies from step to step
-      // in text of mixed scripts, where a branch would often be mispredicted.
-      // Short: last byte, then lead: the low 7 bits of the one (a continuation byte has its
-      // 7th bit clear) and the low 5 of the other.
-      const __m128i shortUnits =
-          _mm_or_si128(_mm_and_si128(lanes, Load(k.low7)),
-                       _mm_and_si128(_mm_srli_epi16(lanes, 2), Load(k.shortHigh)));
-      // Long: last, middle, lead: a lead of two bytes in the middle place has its 6th bit clear.
-      const __m128i longValues =
-          _mm_or_si128(_mm_or_si128(_mm_and_si128(lanes, Load(k.low7of32)),
-                                    _mm_and_si128(_mm_srli_epi32(lanes, 2), Load(k.middle))),
-                       _mm_and_si128(_mm_srli_epi32(lanes, 4), Load(k.top)));
-      const __m128i longUnits = _mm_shuffle_epi8(longValues, Load(k.lowHalves));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
-                       _mm_blendv_epi8(longUnits, shortUnits, Load(pattern.isShort)));
-      target += entry >> 24;
-      at += (entry >> 16) & 0xFF;
+    // Two runs of steps, neither waiting for the other: the first from the start of the chunk
+    // to the first character that starts from byte 22 on, the second from there. The first
+    // stops there exactly; the second writes where the characters before it leave off, after
+    // the first in program order, so that it also writes again whatever the first stored past
+    // its end. Where the first did not get there, the chunk ends with it.
+    const std::uint64_t starts = (bits.ends << 1) | 1u;
+    const unsigned split =
+        static_cast<unsigned>(__builtin_ctzll(starts & (~std::uint64_t{0} << kSplitFrom)));
+    const std::uint64_t before = (std::uint64_t{1} << split) - 1;
+    UTF16* firstTarget = target;
+    UTF16* secondTarget = target + __builtin_popcountll(starts & before);
+    unsigned first = 0;
+    unsigned second = split;
+    for (unsigned step = 0; step < kStepsPerRun; ++step) {
+      Step(source, bits.ends & before, first, firstTarget, *steps, k);
     }
-    source += at;
+    for (unsigned step = 0; step < kStepsPerRun; ++step) {
+      Step(source, bits.ends, second, secondTarget, *steps, k);
+    }
+    const bool joined = first == split;
+    source += joined ? second : first;
+    target = joined ? secondTarget : firstTarget;
   }
   sourceAt = source;
   targetAt = target;
