@@ -13,7 +13,7 @@ namespace {
 // 12 bytes (where the characters in them end tells which bytes go to which unit), reads 16 and
 // takes at most 12; the next chunk starts where they stopped. A count of steps that does not
 // depend on the text keeps the loop free of branches that would often be mispredicted.
-constexpr std::ptrdiff_t kChunk = 64;
+constexpr std::ptrdiff_t kChunk = kUTF8ChunkSize;
 constexpr unsigned kWindow = 12;
 constexpr unsigned kStepRead = 16;
 constexpr unsigned kStepsPerRun = 3;
