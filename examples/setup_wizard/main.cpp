@@ -1,6 +1,11 @@
-// setup_wizard: runs the set-up assistant with a simulated user.
+// setup_wizard: runs the set-up assistant with a simulated user, or on the desktop for a person.
 //
 //   setup_wizard [--resources DIR] [--locale NAME] [--actions FILE] [--demo] [--snapshots DIR]
+//                [--display]
+//
+// With --display the wizard is shown on the desktop and the person answers it; given actions
+// too, they are played on screen slowly enough to follow, and the person takes over when they
+// run out. Without a desktop session it says so and exits 2.
 //
 // Prints "state N" for each state entered, then the result and the context's values. Exits 0
 // when the wizard finished, 1 when it was cancelled, 2 for bad arguments, a damaged dictionary,
@@ -19,6 +24,7 @@
 #include "generic/jep_logger.h"
 #include "layout/dialog/tolv_dialog.h"
 #include "layout/text/uutilities.h"
+#include "platform/display.h"
 #include "platform/testing/user.h"
 #include "platform/testing/window_picture.h"
 #include "setup_context.h"
@@ -42,10 +48,12 @@ constexpr int kExitCancelled = 1;
 constexpr int kExitBadRun = 2;
 // Demo mode without a script presses Return this often at most: more than any run needs.
 constexpr int kDemoPresses = 64;
+// On screen, the pause before each scripted action, so that a person can follow the demo.
+constexpr double kScreenActionPause = 0.6;
 
 constexpr char kUsage[] =
     "usage: setup_wizard [--resources DIR] [--locale NAME] [--actions FILE] [--demo] "
-    "[--snapshots DIR]\n";
+    "[--snapshots DIR] [--display]\n";
 
 struct Options {
   std::string resources = SETUP_WIZARD_RESOURCES;
@@ -53,6 +61,7 @@ struct Options {
   std::string actionsFile;
   std::string snapshots;
   bool demo = false;
+  bool display = false;
 };
 
 int Fail(const std::string& message) {
@@ -79,6 +88,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       if (!value(into)) return false;
     } else if (arg == "--demo") {
       options.demo = true;
+    } else if (arg == "--display") {
+      options.display = true;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return false;
@@ -88,7 +99,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     error = "--locale needs a locale name such as en_US";
     return false;
   }
-  if (options.actionsFile.empty() && !options.demo) {
+  if (options.actionsFile.empty() && !options.demo && !options.display) {
     error = "give the user's actions with --actions FILE, or run with --demo";
     return false;
   }
@@ -99,8 +110,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 // for input, and takes the pictures.
 class Player {
  public:
-  Player(std::vector<Action> actions, std::string snapshots)
-      : fActions(std::move(actions)), fSnapshots(std::move(snapshots)) {}
+  Player(std::vector<Action> actions, std::string snapshots, bool onScreen)
+      : fActions(std::move(actions)), fSnapshots(std::move(snapshots)), fOnScreen(onScreen) {}
 
   // Where the player finds the host of the run in progress.
   void SetHostSource(std::function<SetupHost*()> source) { fHostSource = std::move(source); }
@@ -119,6 +130,7 @@ class Player {
       return false;
     }
     const Action& action = fActions[fNext++];
+    if (fOnScreen) velto::platform::display::Pause(kScreenActionPause);
     try {
       if (!Perform(action)) fFailed = true;
     } catch (const std::exception& error) {
@@ -212,6 +224,7 @@ class Player {
   std::size_t fNext = 0;
   int fPictures = 0;
   short fLastState = velto::kNoState;
+  bool fOnScreen = false;
   bool fFailed = false;
   bool fRanOut = false;
   bool fSnapshotFailed = false;
@@ -229,7 +242,7 @@ int Run(const Options& options) {
     if (!in) return Fail("cannot read the actions file " + options.actionsFile);
     std::string error;
     if (!ParseActions(in, actions, error)) return Fail(options.actionsFile + ": " + error);
-  } else {
+  } else if (options.demo) {
     for (int i = 0; i < kDemoPresses; ++i) actions.push_back(Action{Action::kKey, 0, "return", 0});
   }
   if (!options.snapshots.empty()) {
@@ -240,6 +253,11 @@ int Run(const Options& options) {
   }
   if (!fs::is_directory(fs::path(options.resources) / velto::jep::kVQResourcesFolderName))
     return Fail("no folder VQResources in " + options.resources);
+
+  if (options.display) {
+    const velto::platform::display::OpenResult opened = velto::platform::display::Open();
+    if (!opened) return Fail("cannot show the wizard: " + opened.message);
+  }
 
   velto::TolvHelper::InitTolvLib();
   JEP_ResourceManagerHelper::SetDictionaryNameTable({{"setup_wizard", "setup_wizard"}});
@@ -258,7 +276,7 @@ int Run(const Options& options) {
     return Fail("no layout setup_wizard.exv in " + options.resources + "/VQResources");
   }
 
-  Player player(std::move(actions), options.snapshots);
+  Player player(std::move(actions), options.snapshots, options.display);
   SetupContext context;
   long result = 0;
   {

@@ -143,6 +143,41 @@ TEST_F(MultilineEditTest, ClickingFocusesAndTabMovesTheFocusOn) {
   EXPECT_EQ(UTF8(second), "c\xC3\xA9");
 }
 
+TEST_F(MultilineEditTest, TheFocusComesInAsTheNextOrPreviousPartAndPassesOn) {
+  ControlRef above = Make();
+  ControlRef field = nullptr;
+  const Rect fieldFrame{120, 10, 142, 210};
+  ASSERT_EQ(CreateEditUnicodeTextControl(fWindow, &fieldFrame, CFSTR(""), false, nullptr, &field),
+            noErr);
+  ControlRef below = Make(false, false, {150, 10, 250, 210});
+  ASSERT_EQ(user::Click(field), noErr);
+  // Shift-Tab in the plain field gives the pane above the focus as its previous part.
+  ASSERT_EQ(user::PressKey(fWindow, user::kKeyTab, '\t', shiftKey), noErr);
+  ControlRef focus = nullptr;
+  GetKeyboardFocus(fWindow, &focus);
+  EXPECT_EQ(focus, above);
+  EXPECT_TRUE(Object(above).focused);
+  EXPECT_EQ(HIViewGetFocusPart(above), 100);
+  ASSERT_EQ(user::Type(fWindow, "up"), noErr);
+  EXPECT_EQ(UTF8(above), "up");
+  // Tab twice: into the field, then into the pane below as its next part.
+  ASSERT_EQ(user::PressKey(fWindow, user::kKeyTab, '\t', 0), noErr);
+  EXPECT_FALSE(Object(above).focused);
+  ASSERT_EQ(user::PressKey(fWindow, user::kKeyTab, '\t', 0), noErr);
+  GetKeyboardFocus(fWindow, &focus);
+  EXPECT_EQ(focus, below);
+  EXPECT_TRUE(Object(below).focused);
+  EXPECT_EQ(HIViewGetFocusPart(below), 100);
+  // The pane has one part: asked for the next or previous one while focused, it lets the
+  // focus go, and takes it again when asked once more.
+  for (ControlPartCode part : {kControlFocusNextPart, kControlFocusPrevPart}) {
+    EXPECT_EQ(TPPaneFocusProc(below, part), 0);
+    EXPECT_FALSE(Object(below).focused);
+    EXPECT_EQ(TPPaneFocusProc(below, part), 100);
+    EXPECT_TRUE(Object(below).focused);
+  }
+}
+
 TEST_F(MultilineEditTest, CommandKeysEditThroughTheClipboard) {
   ControlRef control = Make();
   ASSERT_EQ(mUPSetTextFromUTF8(control, "hello world"), noErr);

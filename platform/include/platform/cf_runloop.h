@@ -46,4 +46,19 @@ class RunLoopSource {
 void RunLoopAddSource(CFRunLoopRef runLoop, RunLoopSource* source);
 void RunLoopRemoveSource(CFRunLoopRef runLoop, RunLoopSource* source);
 
+// One turn of the run loop's sources for a caller that polls more than they do (the display
+// waiting for the person): first the descriptors and the wait, then the poll's results.
+struct RunLoopTurn {
+  struct Slice {
+    RunLoopSource* source;
+    std::size_t first;
+    std::size_t count;
+  };
+  std::vector<Slice> slices;
+};
+void RunLoopCollect(CFRunLoopRef runLoop, std::vector<pollfd>& fds, int& timeoutMs,
+                    RunLoopTurn& turn);
+// Returns true when a source handled something.
+bool RunLoopPerform(CFRunLoopRef runLoop, const std::vector<pollfd>& fds, const RunLoopTurn& turn);
+
 }  // namespace velto::platform

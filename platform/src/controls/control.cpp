@@ -135,6 +135,14 @@ ControlRef NewDetachedView(OSType signature, OSType kind) {
   return NewControlObject(signature, kind);
 }
 
+// A control that comes into or leaves a window on screen changes what the screen shows.
+static void ScreenTreeChanged(ControlRef control) {
+  WindowRef window = control->window;
+  if (!IsLiveWindow(window) || !window->visible || window->disposing) return;
+  const Rect area = ContentFrame(control);
+  MarkWindowNeedsDisplay(window, &area);
+}
+
 ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlRef parent) {
   if (!IsLiveWindow(window) || !frame) return nullptr;
   OpaqueControlRef* control = NewControlObject(kControlKindSignatureStandard, kind);
@@ -143,6 +151,7 @@ ControlRef NewControl(WindowRef window, const Rect* frame, OSType kind, ControlR
   if (parent) {
     control->parent = parent;
     parent->children.push_back(control);
+    ScreenTreeChanged(control);
   }
   return control;
 }
@@ -199,6 +208,7 @@ void DisposeControl(ControlRef control) {
     if (window->content == control) window->content = nullptr;
   }
   ControlRef parent = control->parent;
+  velto::platform::ScreenTreeChanged(control);
   velto::platform::DetachFromParent(control);
   if (velto::platform::IsRadioGroup(parent)) velto::platform::SyncRadioGroup(parent, nullptr);
   velto::platform::KillEventTarget(control->target);
@@ -456,6 +466,7 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef newChild) {
     velto::platform::SyncRadioGroup(parent, newChild->value ? newChild : nullptr);
   }
   velto::platform::ScrollViewSubviewAdded(parent);
+  velto::platform::ScreenTreeChanged(newChild);
   return noErr;
 }
 
@@ -467,6 +478,7 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
   if (!IsLiveControl(view)) return errUnknownControl;
   velto::platform::ClearFocusWithin(view);
   ControlRef parent = view->parent;
+  velto::platform::ScreenTreeChanged(view);
   velto::platform::DetachFromParent(view);
   if (velto::platform::IsRadioGroup(parent)) velto::platform::SyncRadioGroup(parent, nullptr);
   return noErr;
@@ -554,9 +566,11 @@ void HideControl(ControlRef control) {
 
 OSStatus SetControlVisibility(ControlRef control, Boolean visible, Boolean) {
   if (!IsLiveControl(control)) return errUnknownControl;
+  const bool shown = !control->visible && visible;
   control->visible = visible != 0;
   if (!control->visible) velto::platform::ClearFocusWithin(control);
   velto::platform::MarkNeedsDisplay(control);
+  if (shown) velto::platform::FocusFirstTextIn(control);
   return noErr;
 }
 

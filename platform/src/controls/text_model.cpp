@@ -44,9 +44,34 @@ std::u16string& CurrentKeyText() {
   return current;
 }
 
-std::u16string& Clipboard() {
+namespace {
+
+std::u16string& MemoryClipboard() {
   static std::u16string clipboard;
   return clipboard;
+}
+
+ClipboardBackend& Backend() {
+  static ClipboardBackend backend;
+  return backend;
+}
+
+}  // namespace
+
+std::u16string ReadClipboard() {
+  return Backend().read ? Backend().read() : MemoryClipboard();
+}
+
+void WriteClipboard(std::u16string text) {
+  if (Backend().write) {
+    Backend().write(text);
+    return;
+  }
+  MemoryClipboard() = std::move(text);
+}
+
+void SetClipboardBackend(ClipboardBackend backend) {
+  Backend() = backend;
 }
 
 void TextModel::SetText(std::u16string text) {

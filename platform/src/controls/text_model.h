@@ -43,7 +43,15 @@ void ApplyEditingKey(TextModel& text, SInt16 charCode, const std::u16string& uni
 // code; empty outside a key.
 std::u16string& CurrentKeyText();
 
-// The in-memory clipboard shared by every text control.
-std::u16string& Clipboard();
+// The clipboard shared by every text control: in memory, or the desktop's while a display
+// is open (the backend).
+std::u16string ReadClipboard();
+void WriteClipboard(std::u16string text);
+struct ClipboardBackend {
+  std::u16string (*read)() = nullptr;
+  void (*write)(const std::u16string& text) = nullptr;
+};
+// All null (the default) = the in-memory clipboard.
+void SetClipboardBackend(ClipboardBackend backend);
 
 }  // namespace velto::platform

@@ -27,12 +27,6 @@ namespace {
 
 constexpr int kLongestPollMs = 100;
 
-struct Slice {
-  RunLoopSource* source;
-  std::size_t first;
-  std::size_t count;
-};
-
 bool StillRegistered(const RunLoop& loop, RunLoopSource* source) {
   return std::find(loop.sources.begin(), loop.sources.end(), source) != loop.sources.end();
 }
@@ -48,7 +42,7 @@ SInt32 CFRunLoopRunInMode(CFStringRef, CFTimeInterval seconds, Boolean returnAft
   const std::size_t level = loop.stops.size() - 1;
   SInt32 result = kCFRunLoopRunTimedOut;
   std::vector<pollfd> fds;
-  std::vector<Slice> slices;
+  velto::platform::RunLoopTurn turn;
   for (bool first = true;; first = false) {
     if (loop.stops[level]) {
       result = kCFRunLoopRunStopped;
@@ -62,19 +56,9 @@ SInt32 CFRunLoopRunInMode(CFStringRef, CFTimeInterval seconds, Boolean returnAft
     if (!first && left.count() <= 0) break;
     int timeoutMs = static_cast<int>(std::clamp<long long>(left.count(), 0, kLongestPollMs));
     fds.clear();
-    slices.clear();
-    std::vector<RunLoopSource*> current = loop.sources;
-    for (RunLoopSource* source : current) {
-      std::size_t before = fds.size();
-      source->CollectPollFds(fds, timeoutMs);
-      slices.push_back(Slice{source, before, fds.size() - before});
-    }
+    velto::platform::RunLoopCollect(&loop, fds, timeoutMs, turn);
     if (poll(fds.data(), fds.size(), std::max(0, timeoutMs)) < 0 && errno != EINTR) break;
-    bool handled = false;
-    for (const Slice& slice : slices) {
-      if (!StillRegistered(loop, slice.source)) continue;
-      handled |= slice.source->Perform(fds.data() + slice.first, slice.count);
-    }
+    const bool handled = velto::platform::RunLoopPerform(&loop, fds, turn);
     if (loop.stops[level]) {
       result = kCFRunLoopRunStopped;
       break;
@@ -103,6 +87,29 @@ void RunLoopRemoveSource(CFRunLoopRef runLoop, RunLoopSource* source) {
   if (runLoop == nullptr) return;
   auto& sources = runLoop->sources;
   sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+}
+
+void RunLoopCollect(CFRunLoopRef runLoop, std::vector<pollfd>& fds, int& timeoutMs,
+                    RunLoopTurn& turn) {
+  turn.slices.clear();
+  if (runLoop == nullptr) return;
+  std::vector<RunLoopSource*> current = runLoop->sources;
+  for (RunLoopSource* source : current) {
+    std::size_t before = fds.size();
+    source->CollectPollFds(fds, timeoutMs);
+    turn.slices.push_back(RunLoopTurn::Slice{source, before, fds.size() - before});
+  }
+}
+
+bool RunLoopPerform(CFRunLoopRef runLoop, const std::vector<pollfd>& fds, const RunLoopTurn& turn) {
+  bool handled = false;
+  if (runLoop == nullptr) return handled;
+  for (const RunLoopTurn::Slice& slice : turn.slices) {
+    // A source may remove itself or another one while it performs.
+    if (!StillRegistered(*runLoop, slice.source)) continue;
+    handled |= slice.source->Perform(fds.data() + slice.first, slice.count);
+  }
+  return handled;
 }
 
 }  // namespace velto::platform

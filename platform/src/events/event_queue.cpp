@@ -1,7 +1,8 @@
-// The application target, the main queue and the application-modal loop. The loop never
-// blocks: with its queue empty it asks the simulated user's agent for the next action and
-// returns kPlatformNoMoreInputErr when there is none.
+// The application target, the main queue and the application-modal loop. With its queue
+// empty the loop asks the simulated user's agent for the next action; when there is none it
+// waits for the person if a display is open, and otherwise returns kPlatformNoMoreInputErr.
 #include "events/event_internal.h"
+#include "events/modal_wait.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ struct EventState {
   Agent agent;
   ItemCount noMoreInput = 0;
   unsigned long iterationLimit = kDefaultLoopIterationLimit;
+  ModalWaiter waiter;
 };
 
 EventState& State() {
@@ -58,7 +60,15 @@ bool TakeQueuedEvent() {
   return true;
 }
 
+void WakeWaiter() {
+  if (State().waiter.wake) State().waiter.wake();
+}
+
 }  // namespace
+
+void SetModalWaiter(ModalWaiter waiter) {
+  State().waiter = waiter;
+}
 
 void DropEventsPostedTo(EventTargetRef target) {
   auto& queue = State().queue;
@@ -140,6 +150,7 @@ OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority
   } else {
     queue.push_back(inEvent);
   }
+  velto::platform::WakeWaiter();
   return noErr;
 }
 
@@ -180,6 +191,8 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow) {
     }
   } leave{state, &frame, inWindow};
   OSStatus result = noErr;
+  // Counts the turns since the person last acted: the limit catches agents and events that go
+  // round for ever, not a person who keeps using the window.
   for (unsigned long iteration = 0;; ++iteration) {
     if (frame.quit) break;
     if (!velto::platform::IsLiveWindow(inWindow)) {
@@ -196,6 +209,10 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow) {
     auto agent = state.agent;
     if (agent && agent()) continue;
     if (frame.quit || !state.queue.empty()) continue;
+    if (state.waiter.wait && state.waiter.wait(inWindow)) {
+      iteration = 0;
+      continue;
+    }
     ++state.noMoreInput;
     result = kPlatformNoMoreInputErr;
     break;
@@ -208,6 +225,7 @@ OSStatus QuitAppModalLoopForWindow(WindowRef inWindow) {
   for (auto frame = loops.rbegin(); frame != loops.rend(); ++frame) {
     if ((*frame)->window != inWindow || (*frame)->quit) continue;
     (*frame)->quit = true;
+    velto::platform::WakeWaiter();
     return noErr;
   }
   return velto::platform::IsLiveWindow(inWindow) ? errWindowNotModal : errInvalidWindowRef;

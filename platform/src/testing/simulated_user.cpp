@@ -107,7 +107,7 @@ OSStatus Type(WindowRef window, std::string_view utf8) {
 OSStatus Paste(WindowRef window, std::string_view utf8) {
   const std::u16string text = FromUTF8(utf8);
   if (text.empty() && !utf8.empty()) return paramErr;
-  Clipboard() = text;
+  WriteClipboard(text);
   constexpr UInt16 kKeyV = 9;
   return PressKey(window, kKeyV, 'v', cmdKey);
 }

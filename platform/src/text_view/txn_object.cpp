@@ -280,6 +280,7 @@ void TXNDraw(TXNObject object, void*) {
                            1);
   CGContextFillRect(context, CGRectMake(f.left, f.top, f.right - f.left, f.bottom - f.top));
   if (!object->text.Text().empty()) {
+    CGContextSetRGBFillColor(context, 0, 0, 0, 1);  // the text is black
     velto::platform::DrawOp op{
         velto::platform::DrawOp::Kind::Text, box, {0, 0, 0, 0}, object->text.Text()};
     velto::platform::RecordDrawOp(context, std::move(op));
@@ -336,17 +337,17 @@ OSStatus TXNClear(TXNObject object) {
 }
 
 OSStatus TXNConvertToPublicScrap() {
-  velto::platform::Clipboard() = velto::platform::EngineScrap();
+  velto::platform::WriteClipboard(velto::platform::EngineScrap());
   return noErr;
 }
 
 OSStatus TXNConvertFromPublicScrap() {
-  velto::platform::EngineScrap() = velto::platform::Clipboard();
+  velto::platform::EngineScrap() = velto::platform::ReadClipboard();
   return noErr;
 }
 
 OSStatus ClearCurrentScrap() {
-  velto::platform::Clipboard().clear();
+  velto::platform::WriteClipboard(u"");
   return noErr;
 }
 

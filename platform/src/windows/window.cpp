@@ -3,6 +3,7 @@
 #include "controls/cf_text.h"
 #include "windows/needs_display.h"
 #include "windows/window_internal.h"
+#include "windows/window_observer.h"
 
 #include <algorithm>
 
@@ -17,6 +18,11 @@ std::vector<WindowRef>& Windows() {
 WindowRef& FocusWindow() {
   static WindowRef focus = nullptr;
   return focus;
+}
+
+WindowChangeObserver& Observer() {
+  static WindowChangeObserver observer = nullptr;
+  return observer;
 }
 
 // Closing a window with the standard handler hides it: the window belongs to whoever made it,
@@ -46,6 +52,7 @@ void Activate(WindowRef window) {
   window->active = true;
   MarkWindowNeedsDisplay(window, nullptr);
   FocusWindow() = window;
+  NotifyWindowChange(window, WindowChange::kActivated);
   SendSimpleEvent(window->target.get(), kEventClassWindow, kEventWindowActivated,
                   kEventParamDirectObject, typeWindowRef, window);
 }
@@ -60,6 +67,14 @@ void ActivateNextVisible(WindowRef hidden) {
 }
 
 }  // namespace
+
+void SetWindowChangeObserver(WindowChangeObserver observer) {
+  Observer() = observer;
+}
+
+void NotifyWindowChange(WindowRef window, WindowChange change) {
+  if (Observer() && IsLiveWindow(window)) Observer()(window, change);
+}
 
 bool IsLiveWindow(WindowRef window) {
   auto& windows = Windows();
@@ -81,6 +96,7 @@ void SetWindowModal(WindowRef window, bool modal) {
   if (!IsLiveWindow(window)) return;
   window->modalDepth += modal ? 1 : -1;
   if (window->modalDepth < 0) window->modalDepth = 0;
+  NotifyWindowChange(window, WindowChange::kModal);
 }
 
 void ResetWindows() {
@@ -121,6 +137,7 @@ void DisposeWindow(WindowRef inWindow) {
   // A dispose handler of one of its controls may ask again: the first call finishes the job.
   if (!IsLiveWindow(inWindow) || inWindow->disposing) return;
   inWindow->disposing = true;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kDisposing);
   // Sheets shown on this window go first.
   for (WindowRef other : velto::platform::LiveWindows()) {
     if (other->sheetParent == inWindow) other->sheetParent = nullptr;
@@ -161,6 +178,7 @@ OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode, Rect* outBounds) 
 OSStatus SetWindowTitleWithCFString(WindowRef inWindow, CFStringRef inTitle) {
   if (!IsLiveWindow(inWindow)) return errInvalidWindowRef;
   velto::platform::AssignRetained(inWindow->title, inTitle);
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kTitle);
   velto::platform::MarkWindowNeedsDisplay(inWindow, nullptr);
   return noErr;
 }
@@ -175,6 +193,7 @@ OSStatus CopyWindowTitleAsCFString(WindowRef inWindow, CFStringRef* outTitle) {
 void ShowWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || inWindow->visible) return;
   inWindow->visible = true;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kShown);
   velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowShown,
                                    kEventParamDirectObject, typeWindowRef, inWindow);
   if (IsLiveWindow(inWindow)) velto::platform::Activate(inWindow);
@@ -183,6 +202,7 @@ void ShowWindow(WindowRef inWindow) {
 void HideWindow(WindowRef inWindow) {
   if (!IsLiveWindow(inWindow) || !inWindow->visible) return;
   inWindow->visible = false;
+  velto::platform::NotifyWindowChange(inWindow, velto::platform::WindowChange::kHidden);
   velto::platform::SendSimpleEvent(inWindow->target.get(), kEventClassWindow, kEventWindowHidden,
                                    kEventParamDirectObject, typeWindowRef, inWindow);
   if (!IsLiveWindow(inWindow)) return;
