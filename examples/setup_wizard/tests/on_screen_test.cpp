@@ -121,11 +121,11 @@ class WizardOnScreen : public testing::Test {
   // Waits for the wizard's window and answers its X window id.
   static std::string WindowOf(const Sample&) {
     return Shell(std::string("xdotool search --sync --onlyvisible --name '") + kTitle +
-               "' 2>/dev/null | head -n 1");
+                 "' 2>/dev/null | head -n 1");
   }
   static void Click(const std::string& window, Spot spot) {
     Shell("xdotool mousemove --window " + window + " " + std::to_string(spot.x) + " " +
-        std::to_string(spot.y) + " click 1");
+          std::to_string(spot.y) + " click 1");
   }
   static void Key(const std::string& window, const std::string& key) {
     Shell("xdotool key --window " + window + " " + key);
@@ -159,11 +159,11 @@ TEST_F(WizardOnScreen, PersonFinishesTheWizardAsTheScriptDoes) {
   Click(window, kFinish);
   const std::string onScreen = sample.Finish();
   const std::string scripted = Scripted("finish", std::string("click 93\n") + "type 21 " + kName +
-                                                       "\ntype 22 zoe@example.org\n"
-                                                       "click 93\n"
-                                                       "click 31\nclick 32\nclick 35\n"
-                                                       "key return\n"
-                                                       "click 94\n");
+                                                      "\ntype 22 zoe@example.org\n"
+                                                      "click 93\n"
+                                                      "click 31\nclick 32\nclick 35\n"
+                                                      "key return\n"
+                                                      "click 94\n");
   EXPECT_EQ(onScreen, scripted);
   EXPECT_NE(onScreen.find(std::string("user_name = ") + kName), std::string::npos);
   EXPECT_NE(onScreen.find("exit 0"), std::string::npos);
