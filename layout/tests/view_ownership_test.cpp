@@ -28,7 +28,8 @@ class OwnershipTest : public ::testing::Test {
 TEST_F(OwnershipTest, AssignmentMovesAndSelfAssignmentKeeps) {
   TrackedPtr a(new Tracked(1));
   TrackedPtr b(new Tracked(2));
-  a = a;
+  TrackedPtr& self = a;  // through a reference: clang warns of a plain a = a
+  a = self;
   EXPECT_TRUE(gFreed.empty());
   EXPECT_EQ(a->id, 1);
   a = b;

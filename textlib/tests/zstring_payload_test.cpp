@@ -25,7 +25,8 @@ TEST(ZStringPayload, CopiesShareOnePayloadAndCountIt) {
     EXPECT_EQ(payload->GetReferenceCount(), 3u);
     EXPECT_TRUE(payload->IsShared());
     EXPECT_EQ(b.GetData(), a.GetData());
-    c = c;
+    ZString& self = c;  // through a reference: clang warns of a plain c = c
+    c = self;
     EXPECT_EQ(payload->GetReferenceCount(), 3u);
   }
   EXPECT_EQ(payload->GetReferenceCount(), 1u);
@@ -130,7 +131,8 @@ TEST(ZStringPayload, PublicCopiesShareAndEditIndependently) {
   EXPECT_EQ(length, 1u);
   a.GetInternalData(&dataA, &length);
   EXPECT_EQ(length, 5u);
-  b = b;
+  korvan::ZString& self = b;
+  b = self;
   a = b;
   EXPECT_EQ(a, b);
 }

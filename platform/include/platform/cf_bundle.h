@@ -1,7 +1,8 @@
 // CFBundle: the framework's own bundle, found by its identifier, and the application's main
 // bundle. A bundle here is an identifier and a resources directory. The framework's
-// resources directory is fixed at build time and can be moved with the environment variable
-// VELTO_RESOURCES_DIR, read at each call.
+// resources directory is share/velto/resources of the prefix an installed libvelto lies in,
+// else the one fixed at build time (the source tree's); the environment variable
+// VELTO_RESOURCES_DIR, read at each call, wins over both.
 #pragma once
 
 #include "platform/cf_base.h"

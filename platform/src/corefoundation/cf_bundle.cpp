@@ -3,6 +3,7 @@
 #include "cf_url_object.h"
 #include "platform/testing/bundle_testing.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,9 +72,41 @@ BundleRegistry& Registry() {
   return *registry;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The canonical path, or "" when there is none.
+std::string RealPath(const char* path) {
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return {};
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+// An installed libvelto finds its resources from its own place in the prefix, wherever the
+// prefix was moved; a library in the build tree, or objects linked into a program, have no
+// such folder beside them and keep the source tree's.
+std::string InstalledResourcesDirectory() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&InstalledResourcesDirectory), &info) == 0 ||
+      info.dli_fname == nullptr)
+    return {};
+  const std::string library = RealPath(info.dli_fname);
+  const std::size_t slash = library.rfind('/');
+  if (slash == std::string::npos || library.compare(slash + 1, 9, "libvelto.") != 0) return {};
+  const std::string candidate = library.substr(0, slash) + "/" + VELTO_RESOURCES_FROM_LIBRARY;
+  const std::string directory = RealPath(candidate.c_str());
+  return !directory.empty() && IsDirectory(directory) ? directory : std::string();
+}
+
 std::string FrameworkResourcesDirectory() {
   const char* fromEnvironment = std::getenv("VELTO_RESOURCES_DIR");
   if (fromEnvironment != nullptr && fromEnvironment[0] != '\0') return fromEnvironment;
+  static const std::string installed = InstalledResourcesDirectory();
+  if (!installed.empty()) return installed;
   return VELTO_DEFAULT_RESOURCES_DIR;
 }
 

@@ -149,8 +149,8 @@ TEST_F(AutoProxyDownload, HostSurvivesScriptsThatNeverEndOrExhaustMemory) {
   SetAutoProxyLimits(limits);
   const char* scripts[] = {
       "function FindProxyForURL() { for (;;) {} }",
-      "function FindProxyForURL() { var a = []; for (;;) a.push(new Array(65536).join('x') + "
-      "a.length); }",
+      ("function FindProxyForURL() { var a = []; for (;;) a.push(new Array(65536).join('x') + "
+       "a.length); }"),
       "while (true) {}",
   };
   for (const char* script : scripts) {
