@@ -1,6 +1,7 @@
 #include "layout/dialog/tolv_internal.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "layout/text/platform_gates.h"
 #include "layout/text/top_scope.h"
@@ -247,7 +248,13 @@ _opaque_tolv_widget_ref* CTolvInternal::FindWidget(uint16_t id) {
 }
 
 ControlRef CTolvInternal::GetPlatformControl(uint16_t id) {
-  return GetPlatformControl(FindWidget(id));
+  _opaque_tolv_widget_ref* widget = FindWidget(id);
+  // A bare "nil pointer" would leave the caller guessing which id missed.
+  if (widget == nullptr) {
+    throw std::logic_error("nil pointer: GetPlatformControl found no widget with the view id " +
+                           std::to_string(id));
+  }
+  return GetPlatformControl(widget);
 }
 ControlRef CTolvInternal::GetPlatformControl(_opaque_tolv_widget_ref* widget) {
   return ToCVroBox(widget)->GetControl();

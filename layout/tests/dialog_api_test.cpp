@@ -92,7 +92,8 @@ TEST_F(DialogApiTest, AnIdThatNamesNoWidgetDoesNothingExceptAskingForItsControl)
   std::string type = "stale";
   CTolvDialog::GetWidgetType(h, kNone, type);
   EXPECT_EQ(type, "");
-  EXPECT_EQ(ErrorOf([&] { CTolvDialog::GetPlatformControl(h, kNone); }), "nil pointer");
+  EXPECT_EQ(ErrorOf([&] { CTolvDialog::GetPlatformControl(h, kNone); }),
+            "nil pointer: GetPlatformControl found no widget with the view id 60000");
   EXPECT_EQ(ErrorOf([&] { CTolvDialog::GetPlatformControl(h, nullptr); }), "nil pointer");
 }
 

@@ -1,8 +1,15 @@
 // A dialog as its client and its user meet it: built from a description, told of its window
 // and controls, run modally through the simulated user, and gone after Dispose.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <list>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
+#include "generic/jep_logger.h"
+#include "generic/testing/jep_logger_testing.h"
 #include "layout/tests/support/dialog_test_fixture.h"
 #include "platform/testing/system_testing.h"
 
@@ -422,6 +429,81 @@ TEST_F(DialogInstanceTest, CustomKeysReachEveryWidgetScope) {
   CTolvDialog::BuildDialog(h, this);
   EXPECT_EQ(topics, (std::vector<std::string>{"first", "<none>"}));
   EXPECT_EQ(weights, (std::vector<int32_t>{3, 4}));
+}
+
+TEST_F(DialogInstanceTest, TheLanguageInfoReachesTheBuildAndEveryWidgetScope) {
+  for (const char* info : {"he_IL", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(info != nullptr ? info : "none");
+    TolvDialogInitRecord record{nullptr, 0, nullptr, &Record, info};
+    _opaque_tolv_ref* h = CTolvDialog::Make(&record);
+    fDialogs.push_back(h);
+    CTolvDialog::RegisterCustomVroKey(h, "help_topic");
+    std::vector<std::string> own;
+    std::vector<std::string> computed;
+    fOnCall = [&](const CallbackCall& call, CDescriptor& data) -> uint32_t {
+      if (call.what == kTolvCallbackControlCreated) {
+        const char* text = data.get_str("__languageInfo");
+        own.push_back(text != nullptr ? text : "<none>");
+        const char* topic = data.get_str("help_topic");
+        computed.push_back(topic != nullptr ? topic : "<none>");
+      }
+      return 0;
+    };
+    // The layout text reads it while the dialog is built; each widget's own scope holds it.
+    CTolvDialog::AppendDefinition(h, R"(
+      dialog() {
+        button(name: '$$$/t/k=A', help_topic: __languageInfo);
+        cluster(name: '$$$/t/k=B') { check_box(name: '$$$/t/k=C'); }
+      })");
+    ASSERT_NE(CTolvDialog::BuildDialog(h, this), nullptr);
+    const std::string expected = info != nullptr ? info : "";
+    EXPECT_EQ(own, std::vector<std::string>(3, expected));
+    ASSERT_FALSE(computed.empty());
+    EXPECT_EQ(computed[0], expected);
+    Dispose(h);
+  }
+}
+
+TEST_F(DialogInstanceTest, ATextThatIsNoDictionaryLiteralShowsEmptyAndIsLoggedOnce) {
+  char pattern[] = "/tmp/velto-log-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path log = std::filesystem::path(pattern) / "jep.log";
+  velto::jep::testing::SetLogPath(log.c_str());
+  JEP_Logger_Start();
+  CTolvDialog::PopulateDictionary(std::list<std::string>{"Known=Bekannt"});
+  _opaque_tolv_ref* h = Build(R"(
+    dialog() {
+      button(name: 'Next', view_id: 3);
+      button(name: '$$$/t/ok=OK', view_id: 4);
+      button(name: 'Known', view_id: 5);
+      popup(view_id: 6, items: 'Red{r};Green{g}');
+      static_text_enum(view_id: 7, name: '$$$/t/c=Colour', items: 'Blue{b}');
+      static_text(view_id: 8, name: '$$/t/typo=Typo');
+      button_popup(view_id: 9, name: '$$$/t/go=Go', items: '$$$/t/i=A{a};B{b}');
+    })");
+  CTolvDialog::UpdateDialogText(h);  // every text is looked up again
+  JEP_Logger_End();
+  velto::jep::testing::ResetLogger();
+
+  EXPECT_EQ(Info(h, 3).title, "");
+  EXPECT_EQ(Info(h, 4).title, "OK");
+  EXPECT_EQ(Info(h, 5).title, "Bekannt");
+  EXPECT_TRUE(Info(h, 6).menuItems.empty());
+  EXPECT_EQ(Info(h, 8).text, "");
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::filesystem::remove_all(pattern);
+  const std::string named[] = {
+      "Tolv: the name text \"Next\" is no dictionary literal",
+      "Tolv: the items text \"Red{r};Green{g}\" is no dictionary literal",
+      "Tolv: the items text \"Blue{b}\" is no dictionary literal",
+      "Tolv: the name text \"$$/t/typo=Typo\" is no dictionary literal",
+  };
+  ASSERT_EQ(lines.size(), std::size(named));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find(named[i]), std::string::npos) << lines[i];
+  }
 }
 
 TEST_F(DialogInstanceTest, VerifyingChecksTheTextWithoutMakingAnything) {

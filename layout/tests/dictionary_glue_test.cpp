@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,7 @@ class DictionaryGlueTest : public ::testing::Test {
     dir = pattern;
   }
   void TearDown() override {
+    platform::testing::SetForkReadHook(nullptr);
     korvan_private::UnicodeUtil::SetConversionProcs(nullptr, nullptr, nullptr, nullptr);
     UUtilities::AllocateDictionary();
     EXPECT_EQ(platform::testing::OpenForkCount(), 0u);
@@ -264,15 +267,33 @@ TEST_F(DictionaryGlueTest, FilesThatCannotBeOpenedOrReadWholeMergeNothing) {
 }
 
 TEST_F(DictionaryGlueTest, AShortReadIsNotMergedAsIfWhole) {
-  // Kernel attribute files announce a size of a page and hold far less: the read comes up
-  // short of the fork size.
-  const fs::path attribute = "/sys/devices/system/cpu/online";
-  std::error_code error;
-  if (!fs::exists(attribute, error) || fs::file_size(attribute, error) <= 64)
-    GTEST_SKIP() << "no attribute file whose size overstates its contents";
-  UUtilities::PopulateDictionary(RefTo(attribute));
-  EXPECT_EQ(gDictionary->NumKeys(), 0u);
-  EXPECT_TRUE(gDictionary->IsValid());
+  const std::string text = "$$$/a=first\n$$$/b=second\n";
+  struct Case {
+    const char* what;
+    platform::testing::ForkReadHook hook;
+  };
+  const Case cases[] = {
+      {"the file shrinks between its size and the read",
+       [](const char* path, ByteCount requested) {
+         truncate(path, 12);
+         return requested;
+       }},
+      {"the read delivers less than asked without an error",
+       [](const char*, ByteCount requested) { return requested / 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UUtilities::AllocateDictionary();
+    const FSRef file = WriteFile("short.zdct", text);
+    platform::testing::SetForkReadHook(c.hook);
+    UUtilities::PopulateDictionary(file);
+    platform::testing::SetForkReadHook(nullptr);
+    EXPECT_EQ(gDictionary->NumKeys(), 0u);
+    EXPECT_TRUE(gDictionary->IsValid());
+  }
+  // The same file read whole is merged.
+  UUtilities::PopulateDictionary(WriteFile("whole.zdct", text));
+  EXPECT_EQ(gDictionary->NumKeys(), 2u);
 }
 
 TEST_F(DictionaryGlueTest, TheCRCStartsAtAllOnesWithoutAFinalComplement) {

@@ -64,6 +64,30 @@ class EditTextTest : public DialogTest {
   }
 };
 
+TEST_F(EditTextTest, MeasuredByItsNameItIsTwentyWiderOnOlderSystems) {
+  struct Case {
+    SInt32 version;
+    const char* view;
+    int width;
+  };
+  // "AAAA" is 32 pixels in the system font. The box is the name width and 10 on Mac OS X, 20
+  // before it; the control is inset by 3 (4 before Mac OS X) on each side.
+  const Case cases[] = {
+      {0x1039, "edit_text(view_id: 5, name: '$$$/t/n=AAAA');", 32 + 10 - 6},
+      {0x0F00, "edit_text(view_id: 5, name: '$$$/t/n=AAAA');", 32 + 20 - 8},
+      {0x1039, "edit_text(view_id: 5, name: '$$$/t/n=AAAA', width: 100);", 100 - 6},
+      {0x0F00, "edit_text(view_id: 5, name: '$$$/t/n=AAAA', width: 100);", 100 - 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " " + c.view);
+    _opaque_tolv_ref* h = BuildOn(c.version, c.view);
+    const user::ControlInfo info = Info(h, 5);
+    EXPECT_EQ(info.kind, kControlKindEditUnicodeText);
+    EXPECT_EQ(info.frame.right - info.frame.left, c.width);
+    Dispose(h);
+  }
+}
+
 TEST_F(EditTextTest, TheGatesTheScrollerAndTheLockChooseTheControl) {
   enum Kind { kPlain, kMLTE, kTextView, kBox };
   struct Case {

@@ -124,8 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"x = in(40, 40);", 0}, NumberCase{"x = in(-1, -1);", 0},
         NumberCase{"x = in(5);", 0}, NumberCase{"x = in(31, 31);", 1},
         NumberCase{"x = in(0, 0, u);", 1}, NumberCase{"x = in(u, u);", 0},
-        NumberCase{"x = min(1 + 1, max(0, 9)) * 2;", 4}, NumberCase{"min = 3; x = min + 1;", 4},
-        NumberCase{"stepsize = 4; x = stepsize;", 4}, NumberCase{"inset = 6; x = inset;", 6}));
+        // Negative listed values are no members, not members modulo 32.
+        NumberCase{"x = in(31, -1);", 0}, NumberCase{"x = in(0, -32);", 0},
+        NumberCase{"x = in(1, -31);", 0}, NumberCase{"x = in(0, u);", 0},
+        NumberCase{"x = in(3, -29, 3);", 1}, NumberCase{"x = min(1 + 1, max(0, 9)) * 2;", 4},
+        NumberCase{"min = 3; x = min + 1;", 4}, NumberCase{"stepsize = 4; x = stepsize;", 4},
+        NumberCase{"inset = 6; x = inset;", 6}));
 
 TEST(ExpressionRightHandSide, QuotedStringsCarryTextAndFourCharacterCodes) {
   CExpressionScope scope(nullptr, nullptr, nullptr, nullptr);

@@ -143,6 +143,73 @@ TEST_F(MultilineEditTest, ClickingFocusesAndTabMovesTheFocusOn) {
   EXPECT_EQ(UTF8(second), "c\xC3\xA9");
 }
 
+TEST_F(MultilineEditTest, AClickPutsTheInsertionPointAtTheCharacterAndADragSelects) {
+  // The frame starts at (10, 10); the text is 11 points: "o n e" are 7 wide, the space 4, lines
+  // 12 high, broken after the carriage return.
+  ControlRef field = Make();
+  ASSERT_EQ(mUPSetTextFromUTF8(field, std::string("one two\rthree")), noErr);
+  struct Case {
+    Point at;
+    TXNOffset caret;
+  } cases[] = {
+      {{16, 10 + 21}, 3},    // after "one", on the first line
+      {{16, 10 + 150}, 7},   // past its end: before its line break
+      {{28, 10 + 0}, 8},     // the start of the second line
+      {{95, 10 + 150}, 13},  // below the text: the end
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(user::ClickAt(fWindow, c.at), noErr);
+    EXPECT_EQ(Object(field).selectionStart, c.caret) << c.at.v << "," << c.at.h;
+    EXPECT_EQ(Object(field).selectionEnd, c.caret);
+  }
+  ControlRef focus = nullptr;
+  GetKeyboardFocus(fWindow, &focus);
+  EXPECT_EQ(focus, field);
+  ASSERT_EQ(user::ClickAt(fWindow, Point{16, 10 + 21}), noErr);
+  ASSERT_EQ(user::Type(fWindow, "s"), noErr);
+  EXPECT_EQ(UTF8(field), "ones two\rthree");
+  // From the start of the text to after "th" on the second line.
+  ASSERT_EQ(user::DragFrom(fWindow, Point{16, 10}, Point{28, 10 + 11}), noErr);
+  EXPECT_EQ(Object(field).selectionStart, 0u);
+  EXPECT_EQ(Object(field).selectionEnd, 11u);
+  EXPECT_EQ(user::PointerShapeAt(fWindow, Point{50, 50}), user::PointerShape::kIBeam);
+}
+
+TEST_F(MultilineEditTest, TheFocusComesInAsTheNextOrPreviousPartAndPassesOn) {
+  ControlRef above = Make();
+  ControlRef field = nullptr;
+  const Rect fieldFrame{120, 10, 142, 210};
+  ASSERT_EQ(CreateEditUnicodeTextControl(fWindow, &fieldFrame, CFSTR(""), false, nullptr, &field),
+            noErr);
+  ControlRef below = Make(false, false, {150, 10, 250, 210});
+  ASSERT_EQ(user::Click(field), noErr);
+  // Shift-Tab in the plain field gives the pane above the focus as its previous part.
+  ASSERT_EQ(user::PressKey(fWindow, user::kKeyTab, '\t', shiftKey), noErr);
+  ControlRef focus = nullptr;
+  GetKeyboardFocus(fWindow, &focus);
+  EXPECT_EQ(focus, above);
+  EXPECT_TRUE(Object(above).focused);
+  EXPECT_EQ(HIViewGetFocusPart(above), 100);
+  ASSERT_EQ(user::Type(fWindow, "up"), noErr);
+  EXPECT_EQ(UTF8(above), "up");
+  // Tab twice: into the field, then into the pane below as its next part.
+  ASSERT_EQ(user::PressKey(fWindow, user::kKeyTab, '\t', 0), noErr);
+  EXPECT_FALSE(Object(above).focused);
+  ASSERT_EQ(user::PressKey(fWindow, user::kKeyTab, '\t', 0), noErr);
+  GetKeyboardFocus(fWindow, &focus);
+  EXPECT_EQ(focus, below);
+  EXPECT_TRUE(Object(below).focused);
+  EXPECT_EQ(HIViewGetFocusPart(below), 100);
+  // The pane has one part: asked for the next or previous one while focused, it lets the
+  // focus go, and takes it again when asked once more.
+  for (ControlPartCode part : {kControlFocusNextPart, kControlFocusPrevPart}) {
+    EXPECT_EQ(TPPaneFocusProc(below, part), 0);
+    EXPECT_FALSE(Object(below).focused);
+    EXPECT_EQ(TPPaneFocusProc(below, part), 100);
+    EXPECT_TRUE(Object(below).focused);
+  }
+}
+
 TEST_F(MultilineEditTest, CommandKeysEditThroughTheClipboard) {
   ControlRef control = Make();
   ASSERT_EQ(mUPSetTextFromUTF8(control, "hello world"), noErr);

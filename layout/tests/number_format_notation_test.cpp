@@ -110,9 +110,15 @@ TEST(NumberFormatNotation, SplitsFractionsWithoutDividingByZero) {
     double numerator, denominator;
   };
   const Case cases[] = {
-      {"1/3", 1, 3},   {"-3/4", -3, 4},       {"7/0", 7, 1}, {"7/", 7, 1}, {"/4", 0, 4},
-      {"1/2/3", 1, 2}, {"2.5/0.5", 2.5, 0.5}, {"5", 5, 1},  // a plain number stands over 1, not
-                                                            // over itself
+      {"1/3", 1, 3},
+      {"-3/4", -3, 4},
+      {"7/0", 7, 1},
+      {"7/", 7, 1},
+      {"/4", 0, 4},
+      {"1/2/3", 1, 2},
+      {"2.5/0.5", 2.5, 0.5},
+      {"5", 5, 1},  // a plain number stands over 1, not
+                    // over itself
       {"", 0, 1},
   };
   for (const Case& c : cases) {

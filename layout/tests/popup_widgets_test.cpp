@@ -28,7 +28,6 @@ class PopupTest : public DialogTest {
     return h;
   }
 
-
   static ControlRef Control(_opaque_tolv_ref* h, uint16_t id) {
     return CTolvDialog::GetPlatformControl(h, id);
   }
@@ -101,6 +100,35 @@ TEST_F(PopupTest, WidthComesFromTheWidestItemUnlessGiven) {
   EXPECT_EQ(height(Info(h, 7)), 30);
   // Laid out at the same left edge, the controls move up by 3 in the big font.
   EXPECT_EQ(Info(h, 5).frame.left, Info(h, 7).frame.left);
+}
+
+TEST_F(PopupTest, TheControlIsLiftedThreePixelsInTheBigFontAndTwoInTheOthers) {
+  struct Case {
+    const char* font;
+    int lift;
+  };
+  // The big normal style is also what any value outside the eight style records selects.
+  const Case cases[] = {
+      {"", 3},
+      {", font: font_big", 3},
+      {", font: 31999", 3},
+      {", font: 32008", 3},
+      {", font: font_small", 2},
+      {", font: font_small_bold_right", 2},
+      {", font: font_big_bold", 2},
+      {", font: font_big_bold_right", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    _opaque_tolv_ref* h = BuildIn(std::string("popup(view_id: 5, width: 80, items: "
+                                              "'$$$/t/a=Alpha{a};Be{b}'") +
+                                  c.font + ");");
+    const Rect frame = Info(h, 5).windowFrame;
+    const CVroBox* box = Widget(h, 5);
+    EXPECT_EQ(frame.top, box->GetTop() - c.lift);
+    EXPECT_EQ(frame.bottom - frame.top, box->GetHeight());
+    Dispose(h);
+  }
 }
 
 TEST_F(PopupTest, MenusMeasuredAndCreatedTakeConsecutiveIds) {

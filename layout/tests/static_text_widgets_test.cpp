@@ -16,7 +16,6 @@ class StaticTextTest : public DialogTest {
   _opaque_tolv_ref* BuildIn(const std::string& body) { return Build("dialog() { " + body + " }"); }
 
   static std::string Text(_opaque_tolv_ref* h, uint16_t id) { return Info(h, id).text; }
-
 };
 
 TEST(ItemListTest, ParsesLabelsValuesSeparatorsAndDuplicates) {
@@ -88,7 +87,8 @@ TEST_F(StaticTextTest, ValuesReplaceTheTextUntilTheTextsAreRefreshed) {
   _opaque_tolv_ref* h = BuildIn(
       "static_text(view_id: 5, name: '$$$/t/a=Name');"
       "static_text(view_id: 6, name: '$$$/t/b=Aware', check_box_aware: true);"
-      "static_text(view_id: 7, name: '$$$/t/c=Locked', locked: true);");
+      "static_text(view_id: 7, name: '$$$/t/c=Locked', locked: true);"
+      "check_box(view_id: 8, name: '$$$/t/d=Locked', locked: true);");
   EXPECT_EQ(Text(h, 5), "Name");
   SetString(h, 5, "caf\xC3\xA9 \xF0\x9F\x98\x80");
   EXPECT_EQ(Text(h, 5), "caf\xC3\xA9 \xF0\x9F\x98\x80");
@@ -104,8 +104,10 @@ TEST_F(StaticTextTest, ValuesReplaceTheTextUntilTheTextsAreRefreshed) {
   EXPECT_EQ(StringOf(h, 6), "<none>");
   EXPECT_EQ(Info(h, 6).children.size(), 0u);
   EXPECT_EQ(CallsOf(kTolvCallbackControlCreated)[1].subControl, nullptr);
-  // A locked static text is never shown disabled.
-  EXPECT_TRUE(Info(h, 7).enabled);
+  // A locked static text is never shown disabled, as a locked check box is.
+  EXPECT_TRUE(Info(h, 7).ownActive);
+  EXPECT_TRUE(Info(h, 7).active);
+  EXPECT_FALSE(Info(h, 8).ownActive);
 }
 
 TEST_F(StaticTextTest, EnumeratedTextShowsTheLabelOfItsValue) {

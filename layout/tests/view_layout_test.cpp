@@ -268,6 +268,34 @@ TEST_F(ViewLayout, OutsetsGrowTheContainerBeyondItsMargins) {
   EXPECT_EQ(V("a").topOutset, 1);
 }
 
+TEST_F(ViewLayout, ARowsEdgeOutsetsSubtractItsOwnOutset) {
+  struct Case {
+    const char* row;
+    const char* first;
+    const char* last;
+    int32_t left;
+    int32_t right;
+  };
+  const Case cases[] = {
+      // max(5, max(0, 20 - 3) - 5) and max(2, max(0, 9 - 0) - 2), where a column keeps 17 and 9.
+      {"left_outset: 5, right_outset: 2, margin_left: 3", "left_outset: 20", "right_outset: 9", 12,
+       7},
+      // The row's own outset wins when the child's, less the margin and the outset, is smaller.
+      {"left_outset: 8, right_outset: 6", "left_outset: 12", "right_outset: 10", 8, 6},
+      // A child's outset inside the margin counts as none: max(-5, 0 + 5).
+      {"left_outset: -5, right_outset: -1, margin_left: 3, margin_right: 4", "left_outset: 1",
+       "right_outset: 2", 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    Evaluate(std::string("row(name: 'r', placement: place_row, spacing: 0, margin: 0, ") + c.row +
+             ") { v(width: 10, height: 10, " + c.first + "); v(width: 10, height: 10, " + c.last +
+             "); }");
+    EXPECT_EQ(V("r").leftOutset, c.left);
+    EXPECT_EQ(V("r").rightOutset, c.right);
+  }
+}
+
 TEST_F(ViewLayout, OffsetsShiftChildrenButNotTheRoot) {
   Evaluate(
       "column(name: 'c', left_offset: 50, top_offset: 50, spacing: 0) {"

@@ -5,6 +5,7 @@
 #include "layout/text/font_style.h"
 #include "layout/text/platform_gates.h"
 #include "layout/text/text_metrics.h"
+#include "layout/text/unlocalized_text.h"
 #include "layout/text/uutilities.h"
 #include "layout/view/scope_helpers.h"
 
@@ -80,6 +81,7 @@ CVroBox* CVroBox::Create(const CExpressionScope* own, private_token* parent) {
   fBounds.bottom = Short(fBounds.top + fHeight);
 
   fNameKey = ScopeString(own, "name", sNullString);
+  ReportTextThatIsNoLiteral("name", fNameKey.c_str());
   CFStringRef name = LookupName(fNameKey);
   if (fName != nullptr) CFRelease(fName);
   fName = name;

@@ -4,6 +4,7 @@
 
 #include "layout/text/platform_gates.h"
 #include "layout/text/top_scope.h"
+#include "layout/text/unlocalized_text.h"
 #include "layout/text/uutilities.h"
 #include "layout/view/scope_helpers.h"
 #include "layout/widgets/vro_static_text.h"
@@ -123,6 +124,7 @@ CVroBox* CVroPopup::Create(const CExpressionScope* own, private_token* parent) {
 
   if (CreateNewMenu(NextMenuID(), MenuAttributesFor(own), &fMenu) != noErr) fMenu = nullptr;
   fItemsLiteral = ScopeString(own, "items", sNullString);
+  ReportTextThatIsNoLiteral("items", fItemsLiteral.c_str());
   if (fMenu != nullptr) PopulateMenuItemsFromZString(fMenu, fItemsLiteral.c_str());
   const UInt16 count = CountMenuItems(fMenu);
   if (count > 0 && control != nullptr) {
@@ -212,6 +214,7 @@ CVroBox* CVroButtonPopup::Create(const CExpressionScope* own, private_token* par
                            kNoMenuID, 0, kControlBevelButtonMenuOnRight, &control);
   fControl = control;
   fItemsLiteral = ScopeString(own, "items", sNullString);
+  ReportTextThatIsNoLiteral("items", fItemsLiteral.c_str());
   if (fMenu != nullptr) {
     PopulateMenuItemsFromZString(fMenu, fItemsLiteral.c_str());
     if (IsSmallFont(ScopeInt(own, "font", 0))) {

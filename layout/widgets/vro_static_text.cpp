@@ -6,6 +6,7 @@
 #include "layout/text/font_style.h"
 #include "layout/text/platform_gates.h"
 #include "layout/text/rgb_color.h"
+#include "layout/text/unlocalized_text.h"
 #include "layout/text/uutilities.h"
 #include "layout/view/scope_helpers.h"
 #include "layout/widgets/text_widget_helpers.h"
@@ -100,7 +101,9 @@ void CVroStaticTextEnum::Calculate(const CExpressionScope* params, CExpressionSc
 
 CVroBox* CVroStaticTextEnum::Create(const CExpressionScope* own, private_token* parent) {
   CVroStaticText::Create(own, parent);
-  LabelItemsFromZString(ScopeString(own, "items", sNullString));
+  const char* items = ScopeString(own, "items", sNullString);
+  ReportTextThatIsNoLiteral("items", items);
+  LabelItemsFromZString(items);
   return this;
 }
 

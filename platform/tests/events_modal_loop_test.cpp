@@ -55,12 +55,14 @@ TEST_F(ModalLoop, PostedEventsReachTheirTargetsInsideTheLoop) {
   Post(GetWindowEventTarget(window), 2);
   Post(GetWindowEventTarget(window), 3);
   Post(GetWindowEventTarget(window), 4);
-  EXPECT_EQ(Queue().size(), 4u);
+  ASSERT_EQ(Queue().size(), 4u);
   EXPECT_EQ(Queue()[0].postTarget, GetWindowEventTarget(window));
+  for (UInt32 i = 0; i < 4; ++i) EXPECT_EQ(Queue()[i].commandID, i + 1);
   EXPECT_EQ(RunAppModalLoopForWindow(window), noErr);
   EXPECT_EQ(log_, (std::vector<std::string>{"1", "2", "3"}));
   // What is left waits for the next loop.
   EXPECT_EQ(GetNumEventsInQueue(GetMainEventQueue()), 1u);
+  EXPECT_EQ(Queue()[0].commandID, 4u);
   EXPECT_EQ(RunAppModalLoopForWindow(window), kPlatformNoMoreInputErr);
   EXPECT_EQ(log_.back(), "4");
   EXPECT_EQ(LiveEventCount(), 0u);
@@ -150,6 +152,8 @@ TEST_F(ModalLoop, QueueErrorsAndDroppedEvents) {
   EventRef event = nullptr;
   CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &event);
   EXPECT_EQ(PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard), noErr);
+  ASSERT_EQ(Queue().size(), 1u);
+  EXPECT_EQ(Queue()[0].commandID, 0u) << "a command event without its HICommand";
   EXPECT_EQ(PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard),
             eventAlreadyPostedErr);
   EXPECT_EQ(RemoveEventFromQueue(GetMainEventQueue(), event), noErr);

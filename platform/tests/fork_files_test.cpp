@@ -97,6 +97,33 @@ TEST_F(ForkFilesTest, OpenSizeReadClose) {
   EXPECT_EQ(velto::platform::testing::OpenForkCount(), 0u);
 }
 
+TEST_F(ForkFilesTest, TheReadHookShrinksTheFileOrCutsTheReadShort) {
+  FSRef ref = Ref(file_);
+  FSIORefNum fork = Open(ref);
+  char buffer[16] = {};
+  ByteCount actual = 0;
+  std::string seen;
+  // A file that shrinks after its size was taken: the read meets its end.
+  velto::platform::testing::SetForkReadHook([&](const char* path, ByteCount requested) {
+    seen = path;
+    truncate(path, 4);
+    return requested;
+  });
+  EXPECT_EQ(FSReadFork(fork, fsFromStart, 0, 10, buffer, &actual), eofErr);
+  EXPECT_EQ(std::string(buffer, actual), "0123");
+  char* canonical = realpath(file_.c_str(), nullptr);
+  EXPECT_EQ(seen, canonical);
+  std::free(canonical);
+  // A read that delivers less than asked and says nothing of it.
+  velto::platform::testing::SetForkReadHook([](const char*, ByteCount) { return ByteCount{3}; });
+  EXPECT_EQ(FSReadFork(fork, fsFromStart, 1, 10, buffer, &actual), noErr);
+  EXPECT_EQ(std::string(buffer, actual), "123");
+  velto::platform::testing::SetForkReadHook(nullptr);
+  EXPECT_EQ(FSReadFork(fork, fsFromStart, 1, 10, buffer, &actual), eofErr);
+  EXPECT_EQ(actual, 3u);
+  EXPECT_EQ(FSCloseFork(fork), noErr);
+}
+
 TEST_F(ForkFilesTest, OnlyTheDataForkOfAFileOpensForReading) {
   FSRef ref = Ref(file_);
   FSIORefNum fork = 0;

@@ -2,6 +2,7 @@
 // pop-up menus and the insertion point in text, all through the simulated user's point calls.
 #include "platform/menus.h"
 #include "platform/testing/window_picture.h"
+#include "platform/text_view.h"
 #include "support/platform_fixture.h"
 
 #include <png.h>
@@ -362,6 +363,34 @@ TEST_F(Pointer, TheInsertionPointNeverSplitsAPair) {
   EXPECT_EQ(Selection(field).selStart, 3) << "past the middle of the pair: after it";
   ClickAt(window_, Point{231, SInt16(10 + 4 + 8 + 6)});
   EXPECT_EQ(Selection(field).selStart, 1) << "before its middle: before it";
+}
+
+TEST_F(Pointer, AClickInATextViewFindsTheLineAndTheCharacterAsScrolled) {
+  HIViewRef view = nullptr;
+  const HIRect frame = CGRectMake(10, 100, 200, 60);
+  ASSERT_EQ(HITextViewCreate(&frame, 0, 0, &view), noErr);
+  HIViewRef content = nullptr;
+  GetRootControl(window_, &content);
+  ASSERT_EQ(HIViewAddSubview(content, view), noErr);
+  TXNObject text = HITextViewGetTXNObject(view);
+  const std::u16string lines = u"first\rsecond\rthird";
+  TXNSetData(text, kTXNUnicodeTextData, lines.data(), lines.size() * 2, 0, kTXNEndOffset);
+  // 11-point text from (12, 102), lines 12 high; "s e" are 7 wide.
+  TXNOffset start = 0, end = 0;
+  ASSERT_EQ(ClickAt(window_, Point{102 + 12 + 6, 12 + 14}), noErr);
+  TXNGetSelection(text, &start, &end);
+  EXPECT_EQ(start, 6u + 2u) << "after \"se\" on the second line";
+  EXPECT_EQ(end, start);
+  EXPECT_EQ(InspectWindow(window_).focus, view);
+  // Scrolled down by a line, the same point is on the third line, after "thi" (4 7 4 wide).
+  HIViewSetBoundsOrigin(view, 0, 12);
+  ClickAt(window_, Point{102 + 12 + 6, 12 + 14});
+  TXNGetSelection(text, &start, &end);
+  EXPECT_EQ(start, 13u + 3u);
+  DragFrom(window_, Point{102 + 6, 12}, Point{102 + 12 + 6, 200});
+  TXNGetSelection(text, &start, &end);
+  EXPECT_EQ(start, 6u);
+  EXPECT_EQ(end, 18u) << "the end of the text";
 }
 
 TEST_F(Pointer, TheShapeFollowsWhatIsUnderIt) {

@@ -240,6 +240,117 @@ TEST(DictionaryTextFormat, WriterOutputReadsBackUnchanged) {
   EXPECT_EQ(Value(copy, "/ref"), u"##{lt}");
 }
 
+// An entry with any key, as the binary form or the library's callers can make one.
+void Put(Dictionary& d, const std::string& key, const std::u16string& value) {
+  d.Insert(DictionaryEntry::Make(reinterpret_cast<const unsigned char*>(key.data()), key.size(),
+                                 korvan_private::UnicodeRun(Units(value), value.size())));
+}
+
+std::u16string ValueOf(const Dictionary& d, const std::string& key) {
+  const DictionaryEntry* entry =
+      d.FindEntry(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  return entry != nullptr ? Text(entry->GetValue()) : u"<absent>";
+}
+
+TEST(DictionaryTextFormat, KeysHoldingWhatEndsAKeyAnEntryOrALineReadBackUnchanged) {
+  using namespace std::string_literals;
+  const std::string keys[] = {
+      "a=b",
+      "=",
+      "==x==",
+      "say \"hi\"",
+      "\"",
+      "line\nend",
+      "\r\n",
+      "cr\rx",
+      "nul\0x"s,
+      "\0"s,
+      "$=dollar",
+      "back\\=",
+      "back\\\"q",
+      // Reference texts inside an escaped key stay texts.
+      "#{U+003D}=",
+      "#{lt}=#",
+      "={",
+      // Keys that need no escape, beside them.
+      "/plain",
+      "#{U+003D}",
+      "$$#x",
+      "back\\",
+      "",
+  };
+  Dictionary original;
+  for (const std::string& key : keys)
+    Put(original, key, u"v:" + std::u16string(key.begin(), key.end()));
+  ASSERT_EQ(original.NumKeys(), std::size(keys));
+  std::stringstream out;
+  const long written = original.Serialize(out, false, nullptr);
+  EXPECT_EQ(written, static_cast<long>(out.str().size()));
+  Dictionary copy;
+  Read(copy, out.str());
+  EXPECT_TRUE(copy.IsValid());
+  EXPECT_EQ(copy.NumKeys(), original.NumKeys());
+  for (const std::string& key : keys) {
+    EXPECT_EQ(ValueOf(copy, key), u"v:" + std::u16string(key.begin(), key.end())) << key;
+  }
+}
+
+TEST(DictionaryTextFormat, OnlyKeysThatNeedItAreWrittenEscaped) {
+  struct Case {
+    std::string key;
+    std::u16string line;
+  };
+  const Case cases[] = {
+      {"/a", u"\"$$$/a=x\"\n"},
+      {"#{lt}\\", u"\"$$$#{lt}\\=x\"\n"},
+      {"a=b", u"\"$$#a#{U+003D}b=x\"\n"},
+      {"q\"\n\r", u"\"$$#q#{U+0022}#{U+000A}#{U+000D}=x\"\n"},
+      {std::string("n\0", 2), u"\"$$#n#{U+0000}=x\"\n"},
+      {"#{=", u"\"$$##{U+0023}{#{U+003D}=x\"\n"},
+      {"#=", u"\"$$###{U+003D}=x\"\n"},
+  };
+  for (const Case& c : cases) {
+    Dictionary d;
+    Put(d, c.key, u"x");
+    std::stringstream out;
+    d.Serialize(out, false, nullptr);
+    EXPECT_EQ(out.str(), NativeBytes(u"\ufeff" + c.line)) << c.key;
+  }
+}
+
+TEST(DictionaryTextFormat, EscapedKeysAreReadOnlyUnderTheirOwnTag) {
+  struct Case {
+    std::u16string line;
+    std::string key;
+    std::u16string value;
+  };
+  const Case cases[] = {
+      {u"$$#a#{U+003d}b=1", "a=b", u"1"},
+      {u"\"$$#q#{U+0022}=2\"", "q\"", u"2"},
+      // Under the old tag, or none, a reference in a key is only text, as it always was.
+      {u"$$$a#{U+003D}b=3", "a#{U+003D}b", u"3"},
+      {u"k#{U+0022}=4", "k#{U+0022}", u"4"},
+      // Only four-digit code point references are decoded; anything else stays text.
+      {u"$$#x#{lt}y=5", "x#{lt}y", u"5"},
+      {u"$$#x#{U+3D}=6", "x#{U+3D}", u"6"},
+      {u"$$#x#{U+00G0}#{U+003D=7", "x#{U+00G0}#{U+003D", u"7"},
+      {u"$$#$k=8", "$k", u"8"},
+      {u"$$#", "", u""},
+  };
+  for (const Case& c : cases) {
+    Dictionary d;
+    Read(d, NativeBytes(u"\ufeff" + c.line));
+    EXPECT_TRUE(d.IsValid()) << c.key;
+    EXPECT_EQ(d.NumKeys(), 1u) << c.key;
+    EXPECT_EQ(ValueOf(d, c.key), c.value) << c.key;
+  }
+  // Other "$$" tags stay malformed.
+  Dictionary other;
+  Read(other, NativeBytes(u"\ufeff$$%a=1\n$$a=2\n"));
+  EXPECT_FALSE(other.IsValid());
+  EXPECT_EQ(other.NumKeys(), 0u);
+}
+
 TEST(DictionaryTextFormat, WriterFormat) {
   Dictionary d;
   Read(d, NativeBytes(u"\ufeff$$$/a=x\n"));

@@ -111,8 +111,9 @@ CFURLRef U_ResourceManager::LocateResourceFileAndCopyURL(const std::string& name
                               hint == kResourceSearchLocaleThenEnglishUS;
   const bool searchesFolder =
       hint == kResourceSearchFolder || hint == kResourceSearchLocaleThenFolder;
-  if (searchesLocale) {
-    if (!IsPlainFileNameComponent(effectiveLocale)) return nullptr;
+  // A locale that is no plain folder name ("" or "..") rules out its own folder only: the
+  // resource folder's file and the English fall-back do not depend on it.
+  if (searchesLocale && IsPlainFileNameComponent(effectiveLocale)) {
     if (CFURLRef found = CopyExistingCandidate(mResourceFolderURL, &effectiveLocale, file))
       return found;
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "generic/jep_logger.h"
 #include "platform/cf_bundle.h"
 #include "platform/cf_string.h"
 #include "platform/cf_url.h"
@@ -24,6 +25,8 @@ constexpr std::array<const char*, 3> kHelperTypes{kResourceTypeExvw, kResourceTy
 // The reader the helper created and the manager stored, per type (same order); null where the
 // manager kept somebody else's.
 std::array<U_ResourceReader*, 3> sOwnReaders{};
+constexpr std::size_t kZdctReaderIndex = 1;
+static_assert(kHelperTypes[kZdctReaderIndex] == kResourceTypeZdct);
 
 // Registers the reader; answers whether the manager stored it (the first registration of a
 // type wins).
@@ -42,6 +45,17 @@ CFURLRef CopyVQResourcesURL(CFURLRef folder) {
   CFURLRef url = CFURLCreateCopyAppendingPathComponent(nullptr, folder, component, true);
   CFRelease(component);
   return url;
+}
+
+// The dictionary reader looks for no name its table lacks; without this record such a name
+// would load nothing and say nothing.
+void ReportUnnamedDictionary(const std::string& name) {
+  const auto* reader = static_cast<const ZdctResReader*>(sOwnReaders[kZdctReaderIndex]);
+  if (reader == nullptr || reader->GetNameTable().count(name) != 0) return;
+  JEP_Logger_Log(
+      "JEP: LoadZstringDct: the name table has no dictionary \"%s\" "
+      "(SetDictionaryNameTable names it before InitResourceManager)\n",
+      name.c_str());
 }
 
 void SetFolderIn(CFURLRef parent) {
@@ -118,6 +132,7 @@ std::string JEP_ResourceManagerHelper::GetTolvDef(const std::string& name) {
 }
 
 void JEP_ResourceManagerHelper::LoadZstringDct(const std::string& name) {
+  ReportUnnamedDictionary(name);
   U_ResourceManager::GetInstance()->GetResource(kResourceTypeZdct, name, kDefaultLocaleName,
                                                 kResourceUsageDictionary);
 }

@@ -144,6 +144,23 @@ TEST_F(EditFieldFiltersTest, EveryFilterCallNotifiesTheDialogWhenOneIsSet) {
   for (const auto& event : queue) {
     EXPECT_EQ(event.eventClass, kEventClassCommand);
     EXPECT_EQ(event.eventKind, kEventCommandProcess);
+    EXPECT_EQ(event.commandID, 3611u);
+  }
+}
+
+TEST_F(EditFieldFiltersTest, APersonTypingAndPastingTellsTheDialogEachTime) {
+  Notify();
+  ASSERT_EQ(user::Type(fWindow, "ab"), noErr);
+  ASSERT_EQ(user::Paste(fWindow, "cd"), noErr);
+  EXPECT_EQ(Text(), "abcd");
+  const auto queue = user::Queue();
+  // Each of the three keys (the paste's command-V too) passes the key filter; the paste
+  // then passes the validation as well.
+  ASSERT_EQ(queue.size(), 4u);
+  for (const auto& event : queue) {
+    EXPECT_EQ(event.eventClass, kEventClassCommand);
+    EXPECT_EQ(event.commandID, 3611u);
+    EXPECT_EQ(event.postTarget, nullptr) << "the dialog has no window of its own";
   }
 }
 

@@ -260,7 +260,7 @@ TEST_F(ResourceManagerTest, NamesAndLocalesThatAreNoPlainComponentFindNothing) {
       {"x", "exv", "../secret", 1, ""},
       {"a", "exv", ".", 1, ""},
       {"a", "exv", ".", 3, ""},
-      {"a", "exv", "", 2, ""},
+      {"a", "exv", "", 1, ""},
       {"de_DE/a", "exv", "fr_FR", 0, ""},
       {"a", "exv", "de_DE/", 1, ""},
       {"a", "exv", "/de_DE", 1, ""},
@@ -280,11 +280,37 @@ TEST_F(ResourceManagerTest, NamesAndLocalesThatAreNoPlainComponentFindNothing) {
   }
   // A NUL inside a name or a locale would cut the component short.
   EXPECT_EQ(Locate(std::string("a\0b", 3), "exv", "de_DE", 0), "");
-  EXPECT_EQ(Locate("a", "exv", std::string("de_DE\0x", 7), 2), "");
+  EXPECT_EQ(Locate("a", "exv", std::string("de_DE\0x", 7), 1), "");
   // An empty default locale is no locale folder either.
-  EXPECT_EQ(Locate("a", "exv", "default_locale", 2), "");
-  // Hint 0 never uses the locale, so a bad one does not matter there.
-  EXPECT_EQ(Locate("a", "exv", "..", 0), "a.exv");
+  EXPECT_EQ(Locate("a", "exv", "default_locale", 1), "");
+}
+
+TEST_F(ResourceManagerTest, ALocaleThatIsNoFolderNameRulesOutOnlyItsOwnFolder) {
+  UseFolder();
+  manager->mDefaultLocale = "";
+  // The resource folder's file and the English fall-back do not depend on the locale, so they
+  // are still found; the locale's own folder is never formed, so ".." reaches no parent.
+  for (const std::string locale :
+       {"", "..", ".", "default_locale", "../secret", "de_DE/..", "de_DE\n"}) {
+    const SearchCase cases[] = {
+        {"a", "exv", "", 0, "a.exv"},
+        {"a", "exv", "", 1, ""},
+        {"a", "exv", "", 2, "a.exv"},
+        {"a", "exv", "", 3, ""},
+        {"b", "zdct", "", 3, "en_US/b.zdct"},
+        {"e", "zdct", "", 3, "en_US/e.zdct"},
+        {"b", "zdct", "", 2, ""},
+        // In the parent of the resource folder: reached only through a ".." locale.
+        {"secret", "exv", "", 2, ""},
+        {"x", "exv", "", 2, ""},
+        {"x", "exv", "", 3, ""},
+    };
+    for (const SearchCase& c : cases) {
+      EXPECT_EQ(Locate(c.name, c.extension, locale, c.hint), c.found)
+          << c.name << "." << c.extension << " '" << locale << "' hint " << c.hint;
+    }
+  }
+  EXPECT_EQ(Locate("a", "exv", std::string("de_DE\0x", 7), 2), "a.exv");
 }
 
 }  // namespace

@@ -196,7 +196,11 @@ TEST_F(ResourceReadersTest, DictionariesAreMergedFromTheLocaleFolderOrFromEnglis
   EXPECT_EQ(Lookup("$$$/t/bye=x"), "Goodbye");  // merged entries stay
   // A name the table lacks is not looked for at all.
   EXPECT_EQ(reader.GetResource("strings", "de_DE", kResourceUsageDictionary), nullptr);
-  EXPECT_EQ(reader.GetResource("main", "..", kResourceUsageDictionary), nullptr);
+  // A locale that is no folder name never reaches outside the resource folder: the English
+  // dictionary stands in for it.
+  std::ofstream(root / "strings.zdct") << "$$$/t/hello=Outside\n";
+  EXPECT_NE(reader.GetResource("main", "..", kResourceUsageDictionary), nullptr);
+  EXPECT_EQ(Lookup("$$$/t/hello=x"), "Hello");
 }
 
 TEST_F(ResourceReadersTest, BinaryDictionariesAreMergedToo) {
@@ -226,6 +230,34 @@ TEST_F(ResourceReadersTest, ADictionaryThatCannotBeReadIsLoggedAndFindsNothing) 
   const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(logged.find("] JEP: __req_: (func: GetResource, line: "), std::string::npos) << logged;
   EXPECT_EQ(logged.back(), '\n');
+}
+
+TEST_F(ResourceReadersTest, LoadingADictionaryTheNameTableLacksIsLogged) {
+  const fs::path log = root / "jep.log";
+  jep::testing::SetLogPath(log.c_str());
+  JEP_Logger_Start();
+  Write("en_US/strings.zdct", "$$$/t/hello=Hello\n");
+  Write("en_US/late.zdct", "$$$/t/late=Late\n");
+  InitAt("en_US");
+  JEP_ResourceManagerHelper::LoadZstringDct("main");
+  JEP_ResourceManagerHelper::LoadZstringDct("strings");  // a file name, not a dictionary name
+  // Named only after the reader took its copy of the table.
+  JEP_ResourceManagerHelper::SetDictionaryNameTable({{"late", "late"}});
+  JEP_ResourceManagerHelper::LoadZstringDct("late");
+  JEP_Logger_End();
+  EXPECT_EQ(Lookup("$$$/t/hello=x"), "Hello");
+  EXPECT_EQ(Lookup("$$$/t/late=x"), "x");
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string name = i == 0 ? "strings" : "late";
+    EXPECT_NE(lines[i].find("] JEP: LoadZstringDct: the name table has no dictionary \"" + name +
+                            "\" (SetDictionaryNameTable names it before InitResourceManager)"),
+              std::string::npos)
+        << lines[i];
+  }
 }
 
 TEST_F(ResourceReadersTest, APipeInPlaceOfAResourceIsRefusedWithoutWaiting) {

@@ -112,6 +112,7 @@ TEST_F(TolvHelperTest, PostsACommandForTheDialogsWindow) {
   EXPECT_EQ(queue[0].eventClass, kEventClassCommand);
   EXPECT_EQ(queue[0].eventKind, kEventCommandProcess);
   EXPECT_EQ(queue[0].postTarget, GetWindowEventTarget(window));
+  EXPECT_EQ(queue[0].commandID, 3611u);
 }
 
 TEST_F(TolvHelperTest, PostsTheCommandWithoutATargetWhenTheDialogHasNoWindow) {
@@ -121,6 +122,7 @@ TEST_F(TolvHelperTest, PostsTheCommandWithoutATargetWhenTheDialogHasNoWindow) {
   const auto queue = user::Queue();
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue[0].postTarget, nullptr);
+  EXPECT_EQ(queue[0].commandID, 5u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,13 @@ namespace {
 struct OpenFork {
   int fd;
   SInt64 mark;
+  std::string path;
 };
+
+velto::platform::testing::ForkReadHook& ReadHook() {
+  static auto* hook = new velto::platform::testing::ForkReadHook();
+  return *hook;
+}
 
 // Fork numbers are our own, never raw descriptors, so a stale number cannot reach a
 // descriptor the process opened elsewhere.
@@ -99,7 +106,7 @@ OSStatus FSOpenFork(const FSRef* ref, UniCharCount forkNameLength, const UniChar
   }
   if (gNextFork == std::numeric_limits<FSIORefNum>::max()) gNextFork = 1;
   FSIORefNum number = gNextFork++;
-  Forks()[number] = OpenFork{fd, 0};
+  Forks()[number] = OpenFork{fd, 0, ref->path};
   *forkRefNum = number;
   return noErr;
 }
@@ -140,10 +147,12 @@ OSStatus FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionO
       break;
   }
   if (position < 0) return posErr;
+  ByteCount wanted = requestCount;
+  if (ReadHook()) wanted = std::min(wanted, ReadHook()(fork.path.c_str(), requestCount));
   ByteCount done = 0;
   auto* bytes = static_cast<char*>(buffer);
-  while (done < requestCount) {
-    ssize_t n = pread(fork.fd, bytes + done, requestCount - done,
+  while (done < wanted) {
+    ssize_t n = pread(fork.fd, bytes + done, wanted - done,
                       static_cast<off_t>(position) + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -156,7 +165,7 @@ OSStatus FSReadFork(FSIORefNum forkRefNum, UInt16 positionMode, SInt64 positionO
   }
   if (actualCount != nullptr) *actualCount = done;
   fork.mark = position + static_cast<SInt64>(done);
-  return done < requestCount ? eofErr : noErr;
+  return done < wanted ? eofErr : noErr;
 }
 
 OSStatus FSCloseFork(FSIORefNum forkRefNum) {
@@ -193,6 +202,11 @@ std::size_t OpenForkCount() {
 void ResetFiles() {
   for (auto& [number, fork] : Forks()) close(fork.fd);
   Forks().clear();
+  ReadHook() = nullptr;
+}
+
+void SetForkReadHook(ForkReadHook hook) {
+  ReadHook() = std::move(hook);
 }
 
 }  // namespace velto::platform::testing

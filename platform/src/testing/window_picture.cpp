@@ -4,8 +4,8 @@
 
 #include "controls/cf_text.h"
 #include "paint/paint.h"
-#include "platform/display.h"
 #include "paint/painter.h"
+#include "platform/display.h"
 #include "windows/window_internal.h"
 
 #include <cairo.h>
@@ -17,6 +17,14 @@ namespace velto::platform::testing {
 namespace {
 
 constexpr double kTitleBarHeight = 22;
+
+// The font caches would otherwise live to the end of the process; nothing else draws text
+// while there is no display. With one open, the screen's text still uses them.
+void ReleaseFonts() {
+  if (display::IsOpen()) return;
+  cairo_debug_reset_static_data();
+  FcFini();
+}
 
 }  // namespace
 
@@ -39,13 +47,34 @@ OSStatus WriteWindowPNG(WindowRef window, const std::string& path) {
   cairo_destroy(cr);
   const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
-  // The font caches would otherwise live to the end of the process; nothing else draws text
-  // while there is no display. With one open, the screen's text still uses them.
-  if (!display::IsOpen()) {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
+  ReleaseFonts();
   return status == CAIRO_STATUS_SUCCESS ? noErr : ioErr;
+}
+
+WindowPixels PaintWindowPixels(WindowRef window) {
+  WindowPixels pixels;
+  if (!IsLiveWindow(window)) return pixels;
+  const Rect& bounds = window->contentBounds;
+  pixels.width = std::max(1, bounds.right - bounds.left);
+  pixels.height = std::max(1, bounds.bottom - bounds.top);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.width, pixels.height);
+  cairo_t* cr = cairo_create(surface);
+  paint::PaintWindowContent(cr, window);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  pixels.rgb.resize(size_t(pixels.width) * size_t(pixels.height));
+  for (int y = 0; y < pixels.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+    for (int x = 0; x < pixels.width; ++x) {
+      pixels.rgb[size_t(y) * size_t(pixels.width) + size_t(x)] = row[x] & 0xFFFFFF;
+    }
+  }
+  cairo_surface_destroy(surface);
+  ReleaseFonts();
+  return pixels;
 }
 
 }  // namespace velto::platform::testing

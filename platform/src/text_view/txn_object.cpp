@@ -280,6 +280,7 @@ void TXNDraw(TXNObject object, void*) {
                            1);
   CGContextFillRect(context, CGRectMake(f.left, f.top, f.right - f.left, f.bottom - f.top));
   if (!object->text.Text().empty()) {
+    CGContextSetRGBFillColor(context, 0, 0, 0, 1);  // the text is black
     velto::platform::DrawOp op{
         velto::platform::DrawOp::Kind::Text, box, {0, 0, 0, 0}, object->text.Text()};
     velto::platform::RecordDrawOp(context, std::move(op));

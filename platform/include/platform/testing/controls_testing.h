@@ -78,9 +78,10 @@ unsigned long NeedsDisplayCount(ControlRef control);
 ItemCount HandlerCountOn(EventTargetRef target);
 
 struct QueuedEvent {
-  UInt32 eventClass;
-  UInt32 eventKind;
-  EventTargetRef postTarget;
+  UInt32 eventClass = 0;
+  UInt32 eventKind = 0;
+  EventTargetRef postTarget = nullptr;
+  UInt32 commandID = 0;  // of the HICommand a command event carries; 0 without one
 };
 std::vector<QueuedEvent> Queue();
 // How many modal loops are running; how often a loop ran out of input.
