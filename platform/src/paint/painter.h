@@ -84,6 +84,8 @@ std::vector<DrawOp> RecordDrawing(ControlRef control, OSStatus* status);
 void PaintDrawing(Painter& p, ControlRef control, const Rect& r, bool dim,
                   const std::vector<DrawOp>& ops);
 
+// The insertion point or the selection of the focused text in the active window.
+void PaintTextCaret(Painter& p, WindowRef window);
 // The pop-up menu open in the window, if any, over the controls.
 void PaintOpenMenu(Painter& p, WindowRef window);
 

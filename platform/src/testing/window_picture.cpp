@@ -6,6 +6,7 @@
 #include "paint/paint.h"
 #include "paint/painter.h"
 #include "platform/display.h"
+#include "platform/safe_files.h"
 #include "windows/window_internal.h"
 
 #include <cairo.h>
@@ -17,6 +18,11 @@ namespace velto::platform::testing {
 namespace {
 
 constexpr double kTitleBarHeight = 22;
+
+cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<FileSink*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                              : CAIRO_STATUS_WRITE_ERROR;
+}
 
 // The font caches would otherwise live to the end of the process; nothing else draws text
 // while there is no display. With one open, the screen's text still uses them.
@@ -45,10 +51,16 @@ OSStatus WriteWindowPNG(WindowRef window, const std::string& path) {
   cairo_clip(cr);
   paint::PaintWindowContent(cr, window);
   cairo_destroy(cr);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  // Pictures often go to a shared folder under names anyone can guess: a link planted there is
+  // replaced, never followed, and a picture that fails part way leaves nothing behind.
+  const int error =
+      WriteFileSafely(path.c_str(), LinkAtTarget::kReplaceTheName, [&](FileSink& sink) {
+        return cairo_surface_write_to_png_stream(surface, WriteToSink, &sink) ==
+               CAIRO_STATUS_SUCCESS;
+      });
   cairo_surface_destroy(surface);
   ReleaseFonts();
-  return status == CAIRO_STATUS_SUCCESS ? noErr : ioErr;
+  return error == 0 ? noErr : ioErr;
 }
 
 WindowPixels PaintWindowPixels(WindowRef window) {

@@ -80,6 +80,13 @@ TXNObject TakeLastClickedTXNObject() {
   return object;
 }
 
+TXNObject FocusedTXNObjectIn(WindowRef window) {
+  for (TXNObject object : Objects()) {
+    if (object->focused && object->window == window) return object;
+  }
+  return nullptr;
+}
+
 void TXNDragTo(TXNObject object, Point where) {
   if (!IsLiveTXNObject(object)) return;
   object->text.Select(object->clickAnchor, OffsetAt(object, where));
