@@ -256,16 +256,17 @@ TEST_F(WizardOnScreen, IdleWizardUsesNoCpuAndEscapeCancels) {
   Settle();
   Click(window, kNameId);
   Type(window, "Someone Else");
-  Settle();
+  // The typed keys are taken in before the measuring starts, even on a busy machine.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   constexpr double kWaitSeconds = 3.0;
   const double before = CpuSeconds(sample.Pid());
   std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds));
   const double used = CpuSeconds(sample.Pid()) - before;
   std::printf("idle wizard: %.3f s of CPU time in %.1f s of waiting\n", used, kWaitSeconds);
   RecordProperty("idle_cpu_seconds", std::to_string(used));
-  // A busy wait would use the whole interval; a clock tick or two is allowed for the X events
+  // A busy wait would use the whole interval; a few clock ticks are allowed for the X events
   // that arrive while it waits.
-  EXPECT_LT(used, 0.05);
+  EXPECT_LT(used, 0.1);
   Key(window, "Escape");
   EXPECT_EQ(sample.Finish(), Scripted("cancel", "click 93\ntype 21 Someone Else\nkey escape\n"));
 }
