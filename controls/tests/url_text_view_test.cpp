@@ -4,6 +4,7 @@
 #include "platform/testing/controls_testing.h"
 #include "platform/testing/display_list.h"
 #include "platform/testing/launch_testing.h"
+#include "platform/testing/system_testing.h"
 #include "platform/testing/user.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +400,54 @@ TEST_F(URLTextViewTest, KeyboardNavigationFocusesOnlyWithFullKeyboardAccess) {
     EXPECT_EQ(actual, c.expected);
     EXPECT_EQ(pt::NeedsDisplayCount(view) - before, c.expected != 0 ? 1u : 0u);
   }
+}
+
+TEST_F(URLTextViewTest, TabReachesTheLinkWithFullKeyboardAccessAndSpaceOpensIt) {
+  const Rect fieldFrame{60, 20, 80, 200};
+  ControlRef field = nullptr;
+  ASSERT_EQ(
+      CreateEditUnicodeTextControl(window_, &fieldFrame, Own(String("")), false, nullptr, &field),
+      noErr);
+  HIViewRef link = Make(Own(URL("https://example.org/help")), nullptr, nullptr);
+  HIViewRef focus = nullptr;
+  // Off, as on the desktop: the link is passed over.
+  pt::PressKey(window_, pt::kKeyTab, '\t');
+  pt::PressKey(window_, pt::kKeyTab, '\t');
+  GetKeyboardFocus(window_, &focus);
+  EXPECT_EQ(focus, field);
+  EXPECT_EQ(HIViewGetFocusPart(link), kControlNoPart);
+
+  pt::SetFullKeyboardAccess(true);
+  pt::PressKey(window_, pt::kKeyTab, '\t');
+  GetKeyboardFocus(window_, &focus);
+  EXPECT_EQ(focus, link);
+  EXPECT_EQ(HIViewGetFocusPart(link), 1);
+  EXPECT_EQ(pt::PressKey(window_, 49, ' '), noErr);
+  EXPECT_EQ(pt::OpenedURLs(), std::vector<std::string>{"https://example.org/help"});
+  // Other keys do nothing there; Tab and Shift-Tab go on and come back.
+  pt::Type(window_, "x");
+  EXPECT_EQ(pt::OpenedURLs().size(), 1u);
+  pt::PressKey(window_, pt::kKeyTab, '\t');
+  GetKeyboardFocus(window_, &focus);
+  EXPECT_EQ(focus, field);
+  EXPECT_EQ(HIViewGetFocusPart(link), kControlNoPart);
+  pt::PressKey(window_, pt::kKeyTab, '\t', shiftKey);
+  GetKeyboardFocus(window_, &focus);
+  EXPECT_EQ(focus, link);
+}
+
+TEST_F(URLTextViewTest, TheLinkShowsAPointingHandOverItsText) {
+  HIViewRef link = Make(nullptr, Own(String("Help")), window_);
+  ASSERT_NE(link, nullptr);
+  // The view stands at (20, 30); its text is 4 characters of the small font, 28 wide.
+  EXPECT_EQ(pt::PointerShapeAt(window_, Point{36, 24}), pt::PointerShape::kPointingHand);
+  EXPECT_EQ(pt::PointerShapeAt(window_, Point{36, 150}), pt::PointerShape::kArrow)
+      << "past the end of its text";
+  EXPECT_EQ(pt::ClickAt(window_, Point{36, 24}), noErr);
+  EXPECT_EQ(pt::Queue().size(), 1u) << "a click on the text posts the command";
+  EXPECT_EQ(pt::ClickAt(window_, Point{36, 150}), eventNotHandledErr);
+  DisableControl(link);
+  EXPECT_EQ(pt::PointerShapeAt(window_, Point{36, 24}), pt::PointerShape::kArrow);
 }
 
 }  // namespace

@@ -143,6 +143,38 @@ TEST_F(MultilineEditTest, ClickingFocusesAndTabMovesTheFocusOn) {
   EXPECT_EQ(UTF8(second), "c\xC3\xA9");
 }
 
+TEST_F(MultilineEditTest, AClickPutsTheInsertionPointAtTheCharacterAndADragSelects) {
+  // The frame starts at (10, 10); the text is 11 points: "o n e" are 7 wide, the space 4, lines
+  // 12 high, broken after the carriage return.
+  ControlRef field = Make();
+  ASSERT_EQ(mUPSetTextFromUTF8(field, std::string("one two\rthree")), noErr);
+  struct Case {
+    Point at;
+    TXNOffset caret;
+  } cases[] = {
+      {{16, 10 + 21}, 3},    // after "one", on the first line
+      {{16, 10 + 150}, 7},   // past its end: before its line break
+      {{28, 10 + 0}, 8},     // the start of the second line
+      {{95, 10 + 150}, 13},  // below the text: the end
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(user::ClickAt(fWindow, c.at), noErr);
+    EXPECT_EQ(Object(field).selectionStart, c.caret) << c.at.v << "," << c.at.h;
+    EXPECT_EQ(Object(field).selectionEnd, c.caret);
+  }
+  ControlRef focus = nullptr;
+  GetKeyboardFocus(fWindow, &focus);
+  EXPECT_EQ(focus, field);
+  ASSERT_EQ(user::ClickAt(fWindow, Point{16, 10 + 21}), noErr);
+  ASSERT_EQ(user::Type(fWindow, "s"), noErr);
+  EXPECT_EQ(UTF8(field), "ones two\rthree");
+  // From the start of the text to after "th" on the second line.
+  ASSERT_EQ(user::DragFrom(fWindow, Point{16, 10}, Point{28, 10 + 11}), noErr);
+  EXPECT_EQ(Object(field).selectionStart, 0u);
+  EXPECT_EQ(Object(field).selectionEnd, 11u);
+  EXPECT_EQ(user::PointerShapeAt(fWindow, Point{50, 50}), user::PointerShape::kIBeam);
+}
+
 TEST_F(MultilineEditTest, TheFocusComesInAsTheNextOrPreviousPartAndPassesOn) {
   ControlRef above = Make();
   ControlRef field = nullptr;

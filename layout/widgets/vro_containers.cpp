@@ -1,5 +1,6 @@
 #include "layout/widgets/vro_containers.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -66,6 +67,15 @@ CVroBox* CVroTabGroup::Make() {
 void CVroTabGroup::Calculate(const CExpressionScope* params, CExpressionScope* own) {
   CVroBox::Calculate(params, own);
   SetGivenSizeOrMetrics(params, own, nullptr, "gTabsHeight");
+  // Views put in a tab group stand inside its frame and below its tabs, as they stand inside
+  // a cluster's frame, rather than on its edges.
+  const int32_t medium = ScopeInt(params, "gMediumSpace", 0);
+  const int32_t margin = ScopeInt(own, "margin", 0);
+  if (margin < medium) own->SetVariable("margin", medium);
+  const int32_t belowTabs = ScopeInt(params, "gTabsHeight", 0) + medium;
+  const int32_t top =
+      ScopeInt(own, "margin_top", ScopeInt(own, "margin_height", std::max(margin, medium)));
+  if (top < belowTabs) own->SetVariable("margin_top", belowTabs);
 }
 
 CVroBox* CVroTabGroup::Create(const CExpressionScope* own, private_token* parent) {

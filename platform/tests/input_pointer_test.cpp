@@ -2,6 +2,7 @@
 // pop-up menus and the insertion point in text, all through the simulated user's point calls.
 #include "platform/menus.h"
 #include "platform/testing/window_picture.h"
+#include "platform/text_view.h"
 #include "support/platform_fixture.h"
 
 #include <png.h>
@@ -287,6 +288,26 @@ TEST_F(Pointer, TheOpenMenuIsPaintedInTheContent) {
   EXPECT_EQ(ContentPixel(window_, onThird), before) << "closed, the menu is gone";
 }
 
+TEST_F(Pointer, TheInsertionPointAndTheSelectionArePainted) {
+  ControlRef empty = Field(Rect{220, 10, 242, 210}, "");
+  ControlRef words = Field(Rect{250, 10, 272, 210}, "hello world");
+  const std::array<int, 3> white{255, 255, 255};
+  EXPECT_EQ(ContentPixel(window_, Point{231, 14}), white) << "no focus, no insertion point";
+  ClickAt(window_, Point{231, 100});
+  const std::array<int, 3> caret = ContentPixel(window_, Point{231, 14});
+  EXPECT_LT(caret[0], 80) << "the insertion point of the empty field";
+  // All of the other field selected: its first line is tinted, above the letters too.
+  ClickAt(window_, Point{261, 100});
+  EXPECT_EQ(ContentPixel(window_, Point{231, 14}), white) << "the first field lost the focus";
+  DragFrom(window_, Point{261, 12}, Point{261, 200});
+  const std::array<int, 3> tint = ContentPixel(window_, Point{254, 30});
+  EXPECT_LT(tint[0], tint[2]) << "blue over white";
+  EXPECT_NE(tint, white);
+  SetKeyboardFocus(window_, empty, kControlEditTextPart);
+  EXPECT_EQ(ContentPixel(window_, Point{254, 30}), white);
+  (void)words;
+}
+
 TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {
   ControlRef field = Field(Rect{100, 10, 122, 210}, "");
   SetKeyboardFocus(window_, field, kControlEditTextPart);
@@ -362,6 +383,34 @@ TEST_F(Pointer, TheInsertionPointNeverSplitsAPair) {
   EXPECT_EQ(Selection(field).selStart, 3) << "past the middle of the pair: after it";
   ClickAt(window_, Point{231, SInt16(10 + 4 + 8 + 6)});
   EXPECT_EQ(Selection(field).selStart, 1) << "before its middle: before it";
+}
+
+TEST_F(Pointer, AClickInATextViewFindsTheLineAndTheCharacterAsScrolled) {
+  HIViewRef view = nullptr;
+  const HIRect frame = CGRectMake(10, 100, 200, 60);
+  ASSERT_EQ(HITextViewCreate(&frame, 0, 0, &view), noErr);
+  HIViewRef content = nullptr;
+  GetRootControl(window_, &content);
+  ASSERT_EQ(HIViewAddSubview(content, view), noErr);
+  TXNObject text = HITextViewGetTXNObject(view);
+  const std::u16string lines = u"first\rsecond\rthird";
+  TXNSetData(text, kTXNUnicodeTextData, lines.data(), lines.size() * 2, 0, kTXNEndOffset);
+  // 11-point text from (12, 102), lines 12 high; "s e" are 7 wide.
+  TXNOffset start = 0, end = 0;
+  ASSERT_EQ(ClickAt(window_, Point{102 + 12 + 6, 12 + 14}), noErr);
+  TXNGetSelection(text, &start, &end);
+  EXPECT_EQ(start, 6u + 2u) << "after \"se\" on the second line";
+  EXPECT_EQ(end, start);
+  EXPECT_EQ(InspectWindow(window_).focus, view);
+  // Scrolled down by a line, the same point is on the third line, after "thi" (4 7 4 wide).
+  HIViewSetBoundsOrigin(view, 0, 12);
+  ClickAt(window_, Point{102 + 12 + 6, 12 + 14});
+  TXNGetSelection(text, &start, &end);
+  EXPECT_EQ(start, 13u + 3u);
+  DragFrom(window_, Point{102 + 6, 12}, Point{102 + 12 + 6, 200});
+  TXNGetSelection(text, &start, &end);
+  EXPECT_EQ(start, 6u);
+  EXPECT_EQ(end, 18u) << "the end of the text";
 }
 
 TEST_F(Pointer, TheShapeFollowsWhatIsUnderIt) {

@@ -1,7 +1,20 @@
 #include "platform/testing/window_picture.h"
 #include "support/platform_fixture.h"
 
+#include "platform/testing/child_process.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace velto::platform::testing {
 namespace {
@@ -175,6 +188,70 @@ TEST_F(WindowPicture, WritesAPngOfTheWindowWithATitleBar) {
   EXPECT_EQ(WriteWindowPNG(window, "/nonexistent-dir/x.png"), ioErr);
   DisposeWindow(window);
   EXPECT_EQ(WriteWindowPNG(window, path), errInvalidWindowRef);
+}
+
+class WindowPictureFile : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    char pattern[] = "/tmp/velto-pictures-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    PlatformTest::TearDown();
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string dir;
+};
+
+TEST_F(WindowPictureFile, ALinkPlantedUnderThePictureNameIsReplacedNotFollowed) {
+  WindowRef window = NewWindow();
+  ShowWindow(window);
+  const std::string victim = dir + "/victim";
+  std::ofstream(victim) << "someone's file";
+  ASSERT_EQ(symlink(victim.c_str(), (dir + "/01-state-1.png").c_str()), 0);
+  ASSERT_EQ(symlink((dir + "/made-elsewhere").c_str(), (dir + "/02-state-2.png").c_str()), 0);
+  EXPECT_EQ(WriteWindowPNG(window, dir + "/01-state-1.png"), noErr);
+  EXPECT_EQ(WriteWindowPNG(window, dir + "/02-state-2.png"), noErr);
+  EXPECT_EQ(Contents(victim), "someone's file");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"01-state-1.png", "02-state-2.png", "victim"}));
+  for (const char* name : {"/01-state-1.png", "/02-state-2.png"}) {
+    struct stat info {};
+    ASSERT_EQ(lstat((dir + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+    EXPECT_EQ(Contents(dir + name).substr(1, 3), "PNG") << name;
+  }
+}
+
+TEST_F(WindowPictureFile, APictureThatFailsPartWayLeavesNothingBehind) {
+  WindowRef window = NewWindow();
+  ShowWindow(window);
+  std::ofstream(dir + "/old.png") << "the previous picture";
+  // A file size limit fails the writes as a full disk would; it is the process's, hence the child.
+  const std::string found = InChildProcess([&]() -> std::string {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{512, 512};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+    std::string wrong;
+    if (WriteWindowPNG(window, dir + "/new.png") != ioErr) wrong += "new picture written; ";
+    if (WriteWindowPNG(window, dir + "/old.png") != ioErr) wrong += "old picture replaced; ";
+    return wrong;
+  });
+  EXPECT_EQ(found, "");
+  EXPECT_EQ(Names(), std::vector<std::string>{"old.png"});
+  EXPECT_EQ(Contents(dir + "/old.png"), "the previous picture");
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ class MultiPaneHostTest : public ::testing::Test {
 
   // Runs the workflow while the user performs the steps, each recorded with the state after it.
   long RunWith(HostWorkFlow::Graph graph, std::vector<std::function<void(WindowRef)>> steps,
-               bool demo = false) {
-    HostWorkFlow workflow(&fContext, kLayout, std::move(graph));
+               bool demo = false, const char* layout = kLayout) {
+    HostWorkFlow workflow(&fContext, layout, std::move(graph));
     std::vector<std::function<void()>> actions;
     for (auto& step : steps) {
       actions.push_back([this, &workflow, step] {
@@ -307,6 +307,78 @@ TEST_F(MultiPaneHostTest, ABadLayoutFailsTheRunWithTheLayoutEnginesError) {
   HostWorkFlow workflow(&fContext, "dialog(", [this](T_MultiPaneWFEngine& e) { LinearGraph(e); });
   EXPECT_THROW(workflow.Run(false), std::logic_error);
   EXPECT_TRUE(fJournal.empty());
+}
+
+// Two panes of a wizard, each a cluster that its pane shows while its state is current.
+constexpr const char* kPanesLayout = R"(
+  dialog(name: '$$$/test/wizard=Wizard', view_id: 1) {
+    group(view_id: 5, placement: place_offscreen) {
+      cluster(name: '$$$/t/a=Welcome', view_id: 10, width: 240) {
+        static_text(name: '$$$/t/w=Hello', view_id: 11, width: 100);
+      }
+      cluster(name: '$$$/t/b=Details', view_id: 20, width: 240, visible: false) {
+        check_box(name: '$$$/t/c=Remember', view_id: 23);
+        edit_text(view_id: 21, width: 150, height: 22);
+        edit_text(view_id: 22, width: 150, height: 22);
+      }
+    }
+    group(placement: place_row) {
+      button(name: '$$$/t/k=Back', view_id: 2);
+      button(name: '$$$/t/k=Next', view_id: 3);
+    }
+  }
+)";
+
+class ShowingPane : public JournalPane {
+ public:
+  ShowingPane(std::string name, Journal& journal, uint16_t cluster)
+      : JournalPane(std::move(name), journal), fCluster(cluster) {}
+  void SetupTolvPane() override {
+    JournalPane::SetupTolvPane();
+    tolv::CTolvDialog::ShowWidget(fDialog, fCluster);
+  }
+  void CleanupTolvPane() override {
+    tolv::CTolvDialog::HideWidget(fDialog, fCluster);
+    JournalPane::CleanupTolvPane();
+  }
+
+ private:
+  uint16_t fCluster;
+};
+
+TEST_F(MultiPaneHostTest, AShownPaneGivesTheFocusToItsFirstField) {
+  ShowingPane welcome("A", fJournal, 10), details("B", fJournal, 20);
+  auto graph = [&](T_MultiPaneWFEngine& e) {
+    e.RegisterTransition(1, 2, "Next");
+    e.RegisterTransition(2, 1, kTransitionGoBack);
+    e.RegisterTransition(1, kCancelState, kTolvCloseWindow);
+    e.RegisterTransition(2, kCancelState, kTolvCloseWindow);
+    e.RegisterStateProperty(1, kPropertyKeyPaneObject, ToStatePropertyValue(&welcome));
+    e.RegisterStateProperty(2, kPropertyKeyPaneObject, ToStatePropertyValue(&details));
+    e.fStartState = 1;
+  };
+  auto field = [](WindowRef window, uint16_t id) {
+    return user::FindControlByID(window, FourCC("Tolv"), id);
+  };
+  std::vector<std::string> texts;
+  auto type = [](const char* text) {
+    return [text](WindowRef window) { ASSERT_EQ(user::Type(window, text), noErr); };
+  };
+  auto tab = [](WindowRef window) { user::PressKey(window, user::kKeyTab, '\t'); };
+  auto read = [&](WindowRef window) {
+    texts.push_back(user::InspectControl(field(window, 21)).text + "|" +
+                    user::InspectControl(field(window, 22)).text);
+  };
+  auto noFocus = [](WindowRef window) {
+    EXPECT_EQ(user::InspectWindow(window).focus, nullptr) << "the welcome pane takes no typing";
+  };
+  // No click into a field: the person types as soon as the pane shows.
+  RunWith(graph,
+          {noFocus, ClickOn(kNext), type("Ada"), tab, type("x"), read, ClickOn(kBack), noFocus,
+           ClickOn(kNext), type("!"), read, CloseBox()},
+          false, kPanesLayout);
+  // Shown again, the pane's first field has the focus with its text selected, as Tab leaves it.
+  EXPECT_EQ(texts, (std::vector<std::string>{"Ada|x", "!|x"}));
 }
 
 TEST(TolvMultiPaneWFPaneTest, TheDefaultPaneAnswersTheCloseBoxAndPassesEverythingElseUp) {

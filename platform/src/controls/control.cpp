@@ -566,9 +566,11 @@ void HideControl(ControlRef control) {
 
 OSStatus SetControlVisibility(ControlRef control, Boolean visible, Boolean) {
   if (!IsLiveControl(control)) return errUnknownControl;
+  const bool shown = !control->visible && visible;
   control->visible = visible != 0;
   if (!control->visible) velto::platform::ClearFocusWithin(control);
   velto::platform::MarkNeedsDisplay(control);
+  if (shown) velto::platform::FocusFirstTextIn(control);
   return noErr;
 }
 

@@ -96,12 +96,16 @@ OSStatus CreateGroupBoxControl(WindowRef window, const Rect* boundsRect, CFStrin
 }
 
 OSStatus CreateSliderControl(WindowRef window, const Rect* boundsRect, SInt32 value, SInt32 minimum,
-                             SInt32 maximum, ControlSliderOrientation, UInt16, Boolean liveTracking,
-                             ControlActionUPP, ControlRef* outControl) {
+                             SInt32 maximum, ControlSliderOrientation orientation,
+                             UInt16 numTickMarks, Boolean liveTracking, ControlActionUPP,
+                             ControlRef* outControl) {
   OSStatus status =
       Make(window, boundsRect, Setup{kControlKindSlider, value, minimum, maximum}, outControl);
-  if (status == noErr) (*outControl)->liveTracking = liveTracking != 0;
-  return status;
+  if (status != noErr) return status;
+  (*outControl)->liveTracking = liveTracking != 0;
+  (*outControl)->sliderPointing = orientation;
+  (*outControl)->tickMarks = numTickMarks;
+  return noErr;
 }
 
 OSStatus CreateSeparatorControl(WindowRef window, const Rect* boundsRect, ControlRef* outControl) {

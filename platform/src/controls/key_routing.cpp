@@ -2,6 +2,8 @@
 // click the default button, Escape (and command-period) the cancel button, Tab moves the
 // focus; any other key goes as a Unicode text event to the focus and, when nobody takes that
 // either, through the edit field's key filter into its text.
+#include "input/input_internal.h"
+#include "platform/menus.h"
 #include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
@@ -25,6 +27,7 @@ constexpr SInt16 kCharLeft = 28;
 constexpr SInt16 kCharRight = 29;
 constexpr SInt16 kCharUp = 30;
 constexpr SInt16 kCharDown = 31;
+constexpr SInt16 kCharSpace = 32;
 
 struct Key {
   SInt16 keyCode = 0;
@@ -65,6 +68,31 @@ WindowRef WindowOfKey(EventRef event) {
 bool ClickButton(ControlRef button) {
   if (!IsLiveControl(button)) return false;
   return TrackClick(button, kControlNoPart, 0, nullptr, nullptr) == noErr;
+}
+
+// A button, check box, radio or pop-up that has the focus (by full keyboard access) is pressed
+// with the space bar; a pop-up opens its menu.
+bool PressedBySpace(ControlRef control) {
+  switch (control->kind.kind) {
+    case kControlKindPushButton:
+    case kControlKindCheckBox:
+    case kControlKindRadioButton:
+    case kControlKindPopupButton:
+    case kControlKindBevelButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+OSStatus PressFocused(ControlRef control) {
+  if (control->menu) {
+    ControlPartCode part = kControlNoPart;
+    const OSStatus status = BeginTrackClick(control, &part);
+    if (status != noErr || !IsLiveControl(control)) return status;
+    return input::OpenPopupMenu(control);
+  }
+  return TrackClick(control, kControlNoPart, 0, nullptr, nullptr);
 }
 
 void Validate(ControlRef field) {
@@ -165,6 +193,10 @@ OSStatus DefaultKeyHandling(EventRef event) {
     EventTargetRef target = focus ? focus->target.get() : window->target.get();
     OSStatus status = SendTextInput(event, key, target);
     if (status != eventNotHandledErr) return status;
+  }
+  if (!command && key.charCode == kCharSpace && IsLiveControl(focus) && focus->window == window &&
+      PressedBySpace(focus)) {
+    return PressFocused(focus);
   }
   if (IsLiveControl(focus) && focus->window == window && OwnsItsKeys(focus)) {
     CurrentKeyText() = key.unicode;

@@ -15,6 +15,14 @@ std::string ChosenItemText(ControlRef control) {
   return chosen >= 1 && size_t(chosen) <= items.size() ? items[size_t(chosen - 1)] : "";
 }
 
+constexpr double kMenuArrowRoom = 16;
+
+// The chevron that says a button opens a menu, centred on (x, y).
+void MenuArrow(Painter& p, double x, double y) {
+  p.Line(x - 4, y - 2, x, y + 2, 0.3);
+  p.Line(x, y + 2, x + 4, y - 2, 0.3);
+}
+
 }  // namespace
 
 void PaintPushButton(Painter& p, ControlRef control, const Rect& r, bool dim) {
@@ -27,8 +35,20 @@ void PaintPushButton(Painter& p, ControlRef control, const Rect& r, bool dim) {
 
 void PaintBevelButton(Painter& p, ControlRef control, const Rect& r, bool dim) {
   p.Box(r, control->hilite ? 0.75 : 0.93, 0.45);
-  p.Text(ToUTF8(control->title), r.left, r.top, r.bottom, FontSize(control), Bold(control), dim,
-         r.right - r.left);
+  const std::string title = ToUTF8(control->title);
+  const double size = FontSize(control);
+  const bool bold = Bold(control);
+  double textWidth = r.right - r.left;
+  if (control->menu) {
+    // The menu's arrow keeps its place at the right; a button too small for the title beside
+    // it shows the arrow alone, centred.
+    textWidth -= kMenuArrowRoom;
+    const bool titled = !title.empty() && p.TextWidth(title, size, bold) + 8 <= textWidth;
+    MenuArrow(p, titled ? r.right - kMenuArrowRoom / 2 - 2 : (r.left + r.right) / 2.0,
+              (r.top + r.bottom) / 2.0);
+    if (!titled) return;
+  }
+  p.Text(title, r.left, r.top, r.bottom, size, bold, dim, textWidth);
 }
 
 void PaintCheckBox(Painter& p, ControlRef control, const Rect& r, bool dim) {
@@ -65,8 +85,7 @@ void PaintPopupButton(Painter& p, ControlRef control, const Rect& r, bool dim) {
   p.Box(r, 0.97, 0.45);
   p.Text(ChosenItemText(control), r.left + 8, r.top, r.bottom, FontSize(control), Bold(control),
          dim);
-  p.Line(r.right - 16, midY - 2, r.right - 12, midY + 2, 0.3);
-  p.Line(r.right - 12, midY + 2, r.right - 8, midY - 2, 0.3);
+  MenuArrow(p, r.right - 12, midY);
 }
 
 }  // namespace velto::platform::paint

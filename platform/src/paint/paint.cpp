@@ -12,12 +12,10 @@
 namespace velto::platform::paint {
 namespace {
 
-constexpr double kBackground = 0.92;
-
 struct KindPainter {
   OSType kind;
-  PaintFunction paint;    // inside the control's frame
-  PaintFunction outside;  // what stands out of the frame (a focus ring), or null
+  PaintFunction paint;  // inside the control's frame
+  PaintFunction over;   // over the control and its children (a focus ring, a scroll bar), or null
 };
 
 constexpr KindPainter kKindPainters[] = {
@@ -36,18 +34,12 @@ constexpr KindPainter kKindPainters[] = {
     {kControlKindSeparator, PaintSeparator, nullptr},
     {kControlKindTabs, PaintTabs, nullptr},
     {kControlKindDataBrowser, PaintDataBrowser, nullptr},
-    {kControlKindHIScrollView, PaintScrollView, nullptr},
+    {kControlKindHIScrollView, PaintScrollView, PaintScrollViewBar},
     {kControlKindIcon, PaintImage, nullptr},
     {kControlKindPicture, PaintImage, nullptr},
 };
 
 const KindPainter* PainterFor(ControlRef control) {
-  if (control->kind.signature == kControlKindSignatureHIObject ||
-      (control->kind.kind == kControlKindUserPane &&
-       control->paneProcs.count(kControlUserPaneDrawProcTag))) {
-    static constexpr KindPainter custom{0, PaintCustomView, nullptr};
-    return &custom;
-  }
   for (const KindPainter& entry : kKindPainters) {
     if (entry.kind == control->kind.kind) return &entry;
   }
@@ -63,21 +55,23 @@ void PaintTree(Painter& p, ControlRef control, short originX, short originY) {
   if (!control->visible) return;
   Rect r = control->frame;
   OffsetRect(&r, originX, originY);
-  const KindPainter* kind =
-      control->kind.kind == kControlKindRoot || control->kind.kind == kControlKindContentView
-          ? nullptr
-          : PainterFor(control);
+  const bool framed =
+      control->kind.kind != kControlKindRoot && control->kind.kind != kControlKindContentView;
+  const KindPainter* kind = framed ? PainterFor(control) : nullptr;
   const bool dim = !EffectivelyActive(control) || !IsControlEnabled(control);
-  if (kind) {
+  // A draw handler that answers the draw event stands in for the kind's own look; one that
+  // passes it on draws over that look.
+  OSStatus drawn = eventNotHandledErr;
+  std::vector<DrawOp> drawing;
+  if (framed && DrawsItself(control)) drawing = RecordDrawing(control, &drawn);
+  if (drawn == noErr) kind = nullptr;
+  if (kind || !drawing.empty()) {
     cairo_save(p.cr);
     ClipTo(p.cr, r);
     cairo_new_path(p.cr);  // text leaves a current point an arc would join
-    kind->paint(p, control, r, dim);
+    if (kind) kind->paint(p, control, r, dim);
+    if (!drawing.empty()) PaintDrawing(p, control, r, dim, drawing);
     cairo_restore(p.cr);
-    if (kind->outside) {
-      cairo_new_path(p.cr);
-      kind->outside(p, control, r, dim);
-    }
   }
   // A scroll view shows its content only inside itself. Other embedders do not clip: the
   // layout lets a few children stand a little out of them (a radio group's buttons).
@@ -88,6 +82,10 @@ void PaintTree(Painter& p, ControlRef control, short originX, short originY) {
   }
   for (ControlRef child : control->children) PaintTree(p, child, r.left, r.top);
   if (clipsChildren) cairo_restore(p.cr);
+  if (const KindPainter* look = framed ? PainterFor(control) : nullptr; look && look->over) {
+    cairo_new_path(p.cr);
+    look->over(p, control, r, dim);
+  }
 }
 
 }  // namespace
@@ -96,9 +94,10 @@ void PaintWindowContent(cairo_t* cr, WindowRef window) {
   if (!cr || !IsLiveWindow(window)) return;
   cairo_save(cr);
   Painter p{cr};
-  p.Color(kBackground);
+  p.Color(kWindowBackground);
   cairo_paint(cr);
   if (window->root) PaintTree(p, window->root, 0, 0);
+  PaintTextCaret(p, window);
   PaintOpenMenu(p, window);
   cairo_restore(cr);
 }

@@ -2,6 +2,8 @@
 // font options, so a picture comes out the same on every machine and on the screen.
 #include "paint/painter.h"
 
+#include "controls/cf_text.h"
+#include "fonts/text_metrics.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -11,6 +13,10 @@ namespace velto::platform::paint {
 
 void Painter::Color(double gray) {
   cairo_set_source_rgb(cr, gray, gray, gray);
+}
+
+void Painter::Rgb(double red, double green, double blue, double alpha) {
+  cairo_set_source_rgba(cr, red, green, blue, alpha);
 }
 
 void Painter::Box(const Rect& r, double fill, double stroke) {
@@ -67,9 +73,9 @@ void Painter::Image(CGImageRef image, const Rect& r) {
   cairo_surface_destroy(surface);
 }
 
-void Painter::Text(const std::string& utf8, double x, double top, double bottom, double size,
-                   bool bold, bool dim, double centreWidth) {
-  if (utf8.empty()) return;
+namespace {
+
+void SelectFont(cairo_t* cr, double size, bool bold) {
   // The screen's own font settings (subpixel order, hinting) would make it differ from the
   // pictures, so the painter sets its own.
   cairo_font_options_t* options = cairo_font_options_create();
@@ -81,11 +87,30 @@ void Painter::Text(const std::string& utf8, double x, double top, double bottom,
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
+}
+
+}  // namespace
+
+double Painter::TextWidth(const std::string& utf8, double size, bool bold) {
+  SelectFont(cr, size, bold);
+  cairo_text_extents_t extents{};
+  cairo_text_extents(cr, utf8.c_str(), &extents);
+  return extents.x_advance;
+}
+
+void Painter::Text(const std::string& utf8, double x, double top, double bottom, double size,
+                   bool bold, bool dim, double centreWidth) {
+  if (utf8.empty()) return;
+  SelectFont(cr, size, bold);
   cairo_text_extents_t extents{};
   cairo_text_extents(cr, utf8.c_str(), &extents);
   if (centreWidth > 0) x += std::max(0.0, (centreWidth - extents.x_advance) / 2);
   const double baseline = (top + bottom) / 2 + size * 0.35;
-  Color(dim ? 0.55 : 0.0);
+  if (ink && !dim) {
+    Rgb(ink->red / 65535.0, ink->green / 65535.0, ink->blue / 65535.0);
+  } else {
+    Color(dim ? 0.55 : 0.0);
+  }
   cairo_move_to(cr, x, baseline);
   cairo_show_text(cr, utf8.c_str());
   cairo_new_path(cr);
@@ -110,6 +135,12 @@ bool Bold(ControlRef control) {
 double Fraction(ControlRef control) {
   const double span = double(control->maximum) - control->minimum;
   return span > 0 ? (control->value - control->minimum) / span : 0;
+}
+
+std::string LineText(const std::u16string& text, const TextLine& line) {
+  size_t end = std::min(line.end, text.size());
+  while (end > line.start && (text[end - 1] == u'\n' || text[end - 1] == u'\r')) --end;
+  return ToUTF8(text.substr(line.start, end - line.start));
 }
 
 Rect Inset(const Rect& r, short by) {

@@ -15,12 +15,14 @@ void PaintStaticText(Painter& p, ControlRef control, const Rect& r, bool dim) {
   const bool bold = Bold(control);
   const FontMetrics font{Long2Fix(long(size)), bold};
   const double lineHeight = LineHeight(font);
+  const ControlFontStyleRec& style = control->fontStyle;
+  if (style.flags & kControlUseForeColorMask) p.ink = &style.foreColor;
   double top = r.top;
   for (const TextLine& line : BreakLines(text, 0, text.size(), font, SInt32(r.right - r.left))) {
-    p.Text(ToUTF8(text.substr(line.start, line.end - line.start)), r.left, top, top + lineHeight,
-           size, bold, dim);
+    p.Text(LineText(text, line), r.left, top, top + lineHeight, size, bold, dim);
     top += lineHeight;
   }
+  p.ink = nullptr;
 }
 
 void PaintEditText(Painter& p, ControlRef control, const Rect& r, bool dim) {
@@ -42,8 +44,7 @@ void PaintTextView(Painter& p, ControlRef control, const Rect& r, bool dim) {
   double top = r.top + 2 - control->boundsOrigin.y;
   for (const TextLine& line :
        BreakLines(info.text, 0, info.text.size(), font, SInt32(r.right - r.left - 4))) {
-    p.Text(ToUTF8(info.text.substr(line.start, line.end - line.start)), r.left + 2, top,
-           top + LineHeight(font), 11, false, dim);
+    p.Text(LineText(info.text, line), r.left + 2, top, top + LineHeight(font), 11, false, dim);
     top += LineHeight(font);
   }
 }

@@ -22,6 +22,7 @@ struct SystemState {
   unsigned long beeps = 0;
   unsigned long initCursor = 0;
   SInt16 resourceFile = 0;
+  bool fullKeyboardAccess = false;  // off, as a desktop has it until the person turns it on
   std::deque<DialogItemIndex> answers;
   std::vector<testing::AlertRecord> alerts;
 };
@@ -41,7 +42,15 @@ std::string ButtonText(CFStringRef text, const char* standard) {
 
 }  // namespace
 
+bool FullKeyboardAccess() {
+  return State().fullKeyboardAccess;
+}
+
 namespace testing {
+
+void SetFullKeyboardAccess(bool on) {
+  State().fullKeyboardAccess = on;
+}
 
 void SetSystemVersion(std::optional<SInt32> version) {
   State().version = version;

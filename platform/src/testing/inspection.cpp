@@ -3,6 +3,7 @@
 #include "fonts/font_catalogue.h"
 #include "input/input_internal.h"
 #include "menus/menu_internal.h"
+#include "paint/painter.h"
 #include "platform/testing/clock_testing.h"
 #include "platform/testing/controls_testing.h"
 #include "platform/testing/launch_testing.h"
@@ -100,18 +101,7 @@ ControlRef FindControlByID(WindowRef window, OSType signature, SInt32 id) {
 
 std::vector<DrawOp> DrawView(ControlRef view) {
   if (!IsLiveControl(view)) return {};
-  CGContextRef context = CGContextCreateRecording();
-  EventRef event = MakeEvent(kEventClassControl, kEventControlDraw);
-  SetParam(event, kEventParamDirectObject, typeControlRef, view);
-  SetParam(event, kEventParamCGContextRef, typeCGContextRef, context);
-  {
-    CurrentDrawing drawing(context);
-    SendEventToEventTarget(event, view->target.get());
-  }
-  ReleaseEvent(event);
-  std::vector<DrawOp> ops = DisplayList(context);
-  CGContextRelease(context);
-  return ops;
+  return paint::RecordDrawing(view, nullptr);
 }
 
 unsigned long NeedsDisplayCount(ControlRef control) {

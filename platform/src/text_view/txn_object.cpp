@@ -80,6 +80,13 @@ TXNObject TakeLastClickedTXNObject() {
   return object;
 }
 
+TXNObject FocusedTXNObjectIn(WindowRef window) {
+  for (TXNObject object : Objects()) {
+    if (object->focused && object->window == window) return object;
+  }
+  return nullptr;
+}
+
 void TXNDragTo(TXNObject object, Point where) {
   if (!IsLiveTXNObject(object)) return;
   object->text.Select(object->clickAnchor, OffsetAt(object, where));
@@ -280,6 +287,7 @@ void TXNDraw(TXNObject object, void*) {
                            1);
   CGContextFillRect(context, CGRectMake(f.left, f.top, f.right - f.left, f.bottom - f.top));
   if (!object->text.Text().empty()) {
+    CGContextSetRGBFillColor(context, 0, 0, 0, 1);  // the text is black
     velto::platform::DrawOp op{
         velto::platform::DrawOp::Kind::Text, box, {0, 0, 0, 0}, object->text.Text()};
     velto::platform::RecordDrawOp(context, std::move(op));

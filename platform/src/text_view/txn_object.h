@@ -33,6 +33,8 @@ OSStatus TXNTypeKey(TXNObject object, SInt16 charCode, const std::u16string& uni
 // extends its selection from where the click put the insertion point (where in the frame's
 // coordinates).
 TXNObject TakeLastClickedTXNObject();
+// The text object of the window that has the keyboard focus, if any (a pane's own object).
+TXNObject FocusedTXNObjectIn(WindowRef window);
 void TXNDragTo(TXNObject object, Point where);
 
 }  // namespace velto::platform

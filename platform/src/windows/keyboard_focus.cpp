@@ -1,51 +1,93 @@
 // Keyboard focus: one control per window, moved by Tab in the order of the control tree.
 #include "platform/hiobject.h"
+#include "platform/menus.h"
 #include "platform/text_view.h"
+#include "platform/view_events.h"
+#include "text_view/txn_object.h"
 #include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform {
 namespace {
 
-// The part the control says it focused when it handles the event itself, else 0.
-ControlPartCode SendFocusPart(ControlRef control, ControlPartCode part) {
+// What a control answers to a focus request: the part it took, or that it handled the
+// request and refused (answered no part), or that it left the request to the platform.
+struct FocusAnswer {
+  bool handled = false;
+  ControlPartCode part = kControlNoPart;
+};
+
+FocusAnswer SendFocusPart(ControlRef control, ControlPartCode part) {
   EventRef event = MakeEvent(kEventClassControl, kEventControlSetFocusPart);
   SetParam(event, kEventParamDirectObject, typeControlRef, control);
   SetParam(event, kEventParamControlPart, typeControlPartCode, part);
-  ControlPartCode answered = kControlNoPart;
+  if (FullKeyboardAccess()) {
+    SetParam(event, kEventParamControlFocusEverything, typeBoolean, Boolean{true});
+  }
+  FocusAnswer answer;
   if (SendEventToEventTarget(event, control->target.get()) == noErr) {
-    GetParam(event, kEventParamControlPart, typeControlPartCode, &answered);
+    answer.handled = true;
+    GetParam(event, kEventParamControlPart, typeControlPartCode, &answer.part);
   }
   ReleaseEvent(event);
-  return answered;
+  return answer;
+}
+
+// With full keyboard access the controls a person presses take the focus too.
+bool TakesFocusFromKeyboard(ControlRef control) {
+  if (TakesFocus(control)) return true;
+  if (!FullKeyboardAccess()) return false;
+  switch (control->kind.kind) {
+    case kControlKindPushButton:
+    case kControlKindCheckBox:
+    case kControlKindRadioButton:
+    case kControlKindPopupButton:
+    case kControlKindBevelButton:
+    case kControlKindSlider:
+    case kControlKindTabs:
+      return true;
+    default:
+      // A view of a registered class says itself whether it takes the focus.
+      return control->kind.signature == kControlKindSignatureHIObject;
+  }
+}
+
+bool Focusable(ControlRef control) {
+  return EffectivelyVisible(control) && EffectivelyActive(control) && control->enabled;
 }
 
 bool CanFocusNow(ControlRef control) {
-  return TakesFocus(control) && EffectivelyVisible(control) && EffectivelyActive(control) &&
-         control->enabled;
+  return TakesFocusFromKeyboard(control) && Focusable(control);
 }
 
-void MoveFocus(WindowRef window, ControlRef control, ControlPartCode part) {
+// Moves the focus; false when the control refused it (the window then has no focus).
+bool MoveFocus(WindowRef window, ControlRef control, ControlPartCode part) {
   ControlRef old = window->focus;
-  if (old == control) return;
+  if (old == control) return true;
   window->focus = nullptr;
   if (old && IsLiveControl(old)) {
     MarkNeedsDisplay(old);
     old->focusPart = kControlNoPart;
     SendFocusPart(old, kControlNoPart);
   }
-  if (!control || !IsLiveControl(control)) return;
+  if (!control || !IsLiveControl(control)) return true;
   window->focus = control;
   MarkNeedsDisplay(control);
   if (control->text) control->text->SelectAll();
   // A view that answers the request itself decides its part; it sees none focused before.
   control->focusPart = kControlNoPart;
-  const ControlPartCode answered = SendFocusPart(control, part);
-  if (!IsLiveControl(control) || window->focus != control) return;
-  control->focusPart = answered > 0    ? answered
+  const FocusAnswer answer = SendFocusPart(control, part);
+  if (!IsLiveControl(control) || window->focus != control) return false;
+  if (answer.handled && answer.part == kControlNoPart && part < 0) {
+    // Navigated into, the view said no (a link without full keyboard access).
+    window->focus = nullptr;
+    return false;
+  }
+  control->focusPart = answer.part > 0 ? answer.part
                        : part > 0      ? part
                        : control->text ? ControlPartCode{kControlEditTextPart}
                                        : ControlPartCode{1};
+  return true;
 }
 
 OSStatus StepFocus(WindowRef window, bool forward) {
@@ -59,13 +101,21 @@ OSStatus StepFocus(WindowRef window, bool forward) {
     MoveFocus(window, nullptr, kControlNoPart);
     return noErr;
   }
-  size_t next = forward ? 0 : candidates.size() - 1;
-  for (size_t i = 0; i < candidates.size(); ++i) {
+  const size_t count = candidates.size();
+  size_t next = forward ? 0 : count - 1;
+  for (size_t i = 0; i < count; ++i) {
     if (candidates[i] != window->focus) continue;
-    next = forward ? (i + 1) % candidates.size() : (i + candidates.size() - 1) % candidates.size();
+    next = forward ? (i + 1) % count : (i + count - 1) % count;
     break;
   }
-  MoveFocus(window, candidates[next], forward ? kControlFocusNextPart : kControlFocusPrevPart);
+  // A control that refuses is passed over; each one is asked once.
+  for (size_t tried = 0; tried < count && IsLiveWindow(window); ++tried) {
+    ControlRef candidate = candidates[(forward ? next + tried : next + count - tried) % count];
+    if (!IsLiveControl(candidate)) continue;
+    if (MoveFocus(window, candidate, forward ? kControlFocusNextPart : kControlFocusPrevPart)) {
+      break;
+    }
+  }
   return noErr;
 }
 
@@ -86,6 +136,33 @@ bool TakesFocus(ControlRef control) {
   }
 }
 
+bool TakesText(ControlRef control) {
+  switch (control->kind.kind) {
+    case kControlKindEditUnicodeText:
+      return control->text.has_value();
+    case kControlKindHITextView:
+      return IsLiveTXNObject(control->textObject) && !control->textObject->ReadOnly();
+    case kControlKindUserPane:
+      return control->paneProcs.count(kControlUserPaneKeyDownProcTag) &&
+             (control->features & kControlSupportsFocus);
+    default:
+      return false;
+  }
+}
+
+void FocusFirstTextIn(ControlRef shown) {
+  WindowRef window = shown->window;
+  if (!IsLiveWindow(window) || !window->visible || IsLiveControl(window->focus)) return;
+  if (!EffectivelyVisible(shown)) return;
+  ControlRef first = nullptr;
+  WalkControls(shown, [&](ControlRef control) {
+    if (!TakesText(control) || !CanFocusNow(control)) return false;
+    first = control;
+    return true;
+  });
+  if (first) MoveFocus(window, first, kControlFocusNextPart);
+}
+
 }  // namespace velto::platform
 
 using velto::platform::IsLiveControl;
@@ -96,8 +173,8 @@ OSStatus SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlPartC
   if (!inControl || inPart == kControlNoPart) return ClearKeyboardFocus(inWindow);
   if (!IsLiveControl(inControl) || inControl->window != inWindow) return errUnknownControl;
   if (!velto::platform::CanFocusNow(inControl)) return errCouldntSetFocus;
-  velto::platform::MoveFocus(inWindow, inControl, inPart);
-  return noErr;
+  return velto::platform::MoveFocus(inWindow, inControl, inPart) ? OSStatus{noErr}
+                                                                 : OSStatus{errCouldntSetFocus};
 }
 
 OSStatus GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl) {

@@ -43,6 +43,8 @@ struct OpaqueControlRef {
   bool liveTracking = false;
   bool indeterminate = false;
   bool password = false;
+  ControlSliderOrientation sliderPointing = kControlSliderDoesNotPoint;
+  UInt16 tickMarks = 0;  // a slider's
   ControlPartCode hilite = kControlNoPart;
   ControlPartCode focusPart = kControlNoPart;
   unsigned long needsDisplay = 0;  // times it was marked for redrawing
@@ -129,6 +131,13 @@ void ReleaseContent(const ControlButtonContentInfo& content);
 bool EffectivelyVisible(ControlRef control);
 bool EffectivelyActive(ControlRef control);
 bool TakesFocus(ControlRef control);
+// Fields, editable text views and panes that take typed keys.
+bool TakesText(ControlRef control);
+// A part of a shown window that was just shown (a pane of a wizard) gives the focus, when
+// nothing has it, to its first control that takes text, so the person can type at once.
+void FocusFirstTextIn(ControlRef shown);
+// The person's setting: the focus advance visits every control that can take the focus.
+bool FullKeyboardAccess();
 Rect WindowFrame(ControlRef control);  // the frame in window content coordinates
 
 // A control's reaction to a click on a part (0: its main part): tracking with hilite, the

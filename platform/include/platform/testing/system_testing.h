@@ -12,6 +12,9 @@ namespace velto::platform::testing {
 // The answer of Gestalt('sysv'); nullopt makes the call fail.
 void SetSystemVersion(std::optional<SInt32> version);
 void SetScreenSize(SInt16 width, SInt16 height);
+// Full keyboard access: Tab and Shift-Tab visit every control that can take the focus (buttons,
+// check boxes, pop-ups, links...), not only text fields and lists. Off by default.
+void SetFullKeyboardAccess(bool on);
 unsigned long BeepCount();
 unsigned long InitCursorCount();
 
