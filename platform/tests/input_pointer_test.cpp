@@ -310,6 +310,16 @@ TEST_F(Pointer, TheInsertionPointAndTheSelectionArePainted) {
   (void)words;
 }
 
+TEST_F(Pointer, AButtonFocusedFromTheKeyboardShowsARing) {
+  Button(Rect{10, 10, 30, 110}, 1);
+  const Point onRing{20, 8};  // two pixels left of the button's frame
+  const std::array<int, 3> before = ContentPixel(window_, onRing);
+  SetFullKeyboardAccess(true);
+  PressKey(window_, kKeyTab, '\t');
+  const std::array<int, 3> ring = ContentPixel(window_, onRing);
+  EXPECT_LT(ring[0], before[0] - 60);
+}
+
 TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {
   ControlRef field = Field(Rect{100, 10, 122, 210}, "");
   SetKeyboardFocus(window_, field, kControlEditTextPart);
