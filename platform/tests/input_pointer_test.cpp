@@ -240,6 +240,13 @@ TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
   // Pressed on the button and dragged to an item: the release chooses it.
   ASSERT_EQ(DragFrom(window_, Point{20, 50}, Point{30 + 3 * 18 + 9, 40}), noErr);
   EXPECT_EQ(GetControl32BitValue(popup), 4);
+  // Over the open menu the pointer is an arrow, whatever lies under it.
+  ControlRef under = Field(Rect{40, 10, 60, 120}, "");
+  ClickAt(window_, Point{20, 50});
+  EXPECT_EQ(PointerShapeAt(window_, Point{50, 50}), PointerShape::kArrow);
+  PressKey(window_, kKeyEscape, 27);
+  EXPECT_EQ(PointerShapeAt(window_, Point{50, 50}), PointerShape::kIBeam);
+  DisposeControl(under);
   // A click outside closes the menu and does nothing else.
   ClickAt(window_, Point{20, 50});
   ASSERT_TRUE(OpenMenuIn(window_).has_value());
