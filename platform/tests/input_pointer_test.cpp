@@ -145,7 +145,7 @@ TEST_F(Pointer, AButtonClicksOnlyWhenReleasedOverIt) {
 }
 
 TEST_F(Pointer, ScrollBarPartsUnderThePointer) {
-  // 200 long, 16 thick: arrows of 16 at both ends, a track of 168 and a thumb of 38 on it.
+  // 200 long: the thumb is 200 * 30 / 130 = 46 long, with 154 of room to move in.
   ControlRef bar = nullptr;
   const Rect frame{50, 10, 66, 210};
   ASSERT_EQ(CreateScrollBarControl(window_, &frame, 50, 0, 100, 30, false, nullptr, &bar), noErr);
@@ -155,10 +155,10 @@ TEST_F(Pointer, ScrollBarPartsUnderThePointer) {
     ControlPartCode part;
     SInt32 value;
   } cases[] = {
-      {15, kControlUpButtonPart, 49},
-      {205, kControlDownButtonPart, 50},
+      // At 50 the thumb spans 87 to 133, at 20 it spans 41 to 87.
       {30, kControlPageUpPart, 20},
       {190, kControlPageDownPart, 50},
+      {190, kControlPageDownPart, 80},
   };
   for (const Case& c : cases) {
     ControlPartCode part = 0;
@@ -168,35 +168,37 @@ TEST_F(Pointer, ScrollBarPartsUnderThePointer) {
     EXPECT_EQ(GetControl32BitValue(bar), c.value) << c.x;
   }
   Take();
-  // The thumb now starts at 16 + 0.5 * 130 = 81 (x 91 in the window); dragging it by the
-  // track's room (130) moves the value across the whole range.
+  // At 80 the thumb spans 133 to 179; dragged by its room to the left it reaches the minimum.
   ControlPartCode part = 0;
-  FindControlUnderMouse(Point{58, 100}, window_, &part);
+  FindControlUnderMouse(Point{58, 150}, window_, &part);
   EXPECT_EQ(part, kControlIndicatorPart);
-  EXPECT_EQ(DragFrom(window_, Point{58, 100}, Point{58, 100 - 65}), noErr);
+  EXPECT_EQ(DragFrom(window_, Point{58, 150}, Point{58, 150 - 123}), noErr);
   EXPECT_EQ(GetControl32BitValue(bar), 0);
   EXPECT_EQ(Take(), (std::vector<std::string>{"changed 9 to 0", "hit 9 part 129", "command 9"}))
       << "without live tracking the value is told once, on release";
-  EXPECT_EQ(DragFrom(window_, Point{58, 30}, Point{58, 400}), noErr);
+  EXPECT_EQ(DragFrom(window_, Point{58, 20}, Point{58, 400}), noErr);
   EXPECT_EQ(GetControl32BitValue(bar), 100) << "dragging past the end stops at the maximum";
+  // The arrows' parts are there for the keyboard's and the simulated user's clicks.
+  EXPECT_EQ(ClickPart(bar, kControlUpButtonPart), noErr);
+  EXPECT_EQ(GetControl32BitValue(bar), 99);
 }
 
 TEST_F(Pointer, LiveSlidersFollowThePointer) {
   ControlRef slider = nullptr;
-  const Rect frame{80, 10, 100, 110};  // track from 14 to 106
-  ASSERT_EQ(CreateSliderControl(window_, &frame, 5, 0, 46, kControlSliderDoesNotPoint, 0, true,
+  const Rect frame{80, 10, 100, 112};  // track from 16 to 106
+  ASSERT_EQ(CreateSliderControl(window_, &frame, 5, 0, 45, kControlSliderDoesNotPoint, 0, true,
                                 nullptr, &slider),
             noErr);
   SetControlCommandID(slider, 4);
-  // The thumb at 5 stands at 14 + 5 * 2 = 24; grabbed 2 to its right, it keeps that grip.
-  EXPECT_EQ(DragFrom(window_, Point{90, 26}, Point{90, 26 + 40}), noErr);
+  // The thumb at 5 stands at 16 + 5 * 2 = 26; grabbed 2 to its right, it keeps that grip.
+  EXPECT_EQ(DragFrom(window_, Point{90, 28}, Point{90, 28 + 40}), noErr);
   EXPECT_EQ(GetControl32BitValue(slider), 25);
   std::vector<std::string> log = Take();
   ASSERT_GE(log.size(), 3u);
   EXPECT_GT(log.size(), 3u) << "a live slider tells each step";
   EXPECT_EQ(log[log.size() - 2], "hit 4 part 129");
   // A press on the track brings the thumb under the pointer.
-  EXPECT_EQ(ClickAt(window_, Point{90, 14 + 80}), noErr);
+  EXPECT_EQ(ClickAt(window_, Point{90, 16 + 80}), noErr);
   EXPECT_EQ(GetControl32BitValue(slider), 40);
 }
 
@@ -238,6 +240,13 @@ TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
   // Pressed on the button and dragged to an item: the release chooses it.
   ASSERT_EQ(DragFrom(window_, Point{20, 50}, Point{30 + 3 * 18 + 9, 40}), noErr);
   EXPECT_EQ(GetControl32BitValue(popup), 4);
+  // Over the open menu the pointer is an arrow, whatever lies under it.
+  ControlRef under = Field(Rect{40, 10, 60, 120}, "");
+  ClickAt(window_, Point{20, 50});
+  EXPECT_EQ(PointerShapeAt(window_, Point{50, 50}), PointerShape::kArrow);
+  PressKey(window_, kKeyEscape, 27);
+  EXPECT_EQ(PointerShapeAt(window_, Point{50, 50}), PointerShape::kIBeam);
+  DisposeControl(under);
   // A click outside closes the menu and does nothing else.
   ClickAt(window_, Point{20, 50});
   ASSERT_TRUE(OpenMenuIn(window_).has_value());
@@ -306,6 +315,16 @@ TEST_F(Pointer, TheInsertionPointAndTheSelectionArePainted) {
   SetKeyboardFocus(window_, empty, kControlEditTextPart);
   EXPECT_EQ(ContentPixel(window_, Point{254, 30}), white);
   (void)words;
+}
+
+TEST_F(Pointer, AButtonFocusedFromTheKeyboardShowsARing) {
+  Button(Rect{10, 10, 30, 110}, 1);
+  const Point onRing{20, 8};  // two pixels left of the button's frame
+  const std::array<int, 3> before = ContentPixel(window_, onRing);
+  SetFullKeyboardAccess(true);
+  PressKey(window_, kKeyTab, '\t');
+  const std::array<int, 3> ring = ContentPixel(window_, onRing);
+  EXPECT_LT(ring[0], before[0] - 60);
 }
 
 TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {

@@ -89,8 +89,12 @@ TEST(ScriptSandbox, HostSurvivesScriptsThatExhaustMemory) {
       "var a = []; for (;;) a.push(new Array(100000).join('x') + a.length);",
       "var s = 'x'; for (;;) s = s + s;",
   };
+  // The memory or CPU limit must end these, not the wall clock: on a busy machine the child
+  // gets its CPU second only slowly, so the deadline is far off here.
+  ScriptSandboxLimits limits = ShortLimits();
+  limits.wallSeconds = 30;
   for (const char* source : sources) {
-    ScriptResult result = EvaluateScriptInSandbox(source, nullptr, ShortLimits());
+    ScriptResult result = EvaluateScriptInSandbox(source, nullptr, limits);
     EXPECT_TRUE(result.outcome == ScriptOutcome::kError ||
                 result.outcome == ScriptOutcome::kAborted)
         << source;

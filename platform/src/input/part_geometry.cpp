@@ -36,8 +36,9 @@ ScrollBarGeometry ScrollBarParts(ControlRef bar, const Rect& r) {
   g.vertical = IsVertical(r);
   const SInt16 length = g.vertical ? r.bottom - r.top : r.right - r.left;
   const SInt16 thickness = g.vertical ? r.right - r.left : r.bottom - r.top;
-  // Arrows are square, and shrink so that a short bar keeps a third of itself for its track.
-  const SInt16 arrow = std::max<SInt16>(0, std::min<SInt16>(thickness, length / 3));
+  // Arrows shrink so that a short bar keeps a third of itself for its track.
+  const SInt16 arrow =
+      std::max<SInt16>(0, std::min<SInt16>({kScrollBarArrowLength, thickness, SInt16(length / 3)}));
   const SInt16 trackLength = std::max<SInt16>(0, length - 2 * arrow);
   const SInt32 range = SInt32(std::max<SInt64>(0, SInt64{bar->maximum} - bar->minimum));
   SInt16 thumb = bar->viewSize > 0 && range + bar->viewSize > 0

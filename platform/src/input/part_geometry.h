@@ -8,8 +8,12 @@
 
 namespace velto::platform::input {
 
-inline constexpr SInt16 kSliderInset = 4;  // the track's ends stand this far inside the frame
 inline constexpr SInt16 kSliderThumbRadius = 6;
+// The track's ends stand a thumb's radius inside the frame, so the thumb stays within it.
+inline constexpr SInt16 kSliderInset = kSliderThumbRadius;
+// The arrows at a scroll bar's ends. The painter draws none yet, so they take no room and the
+// thumb runs the whole length; give them a length when they are drawn, and both follow.
+inline constexpr SInt16 kScrollBarArrowLength = 0;
 inline constexpr SInt16 kScrollBarMinThumb = 16;
 inline constexpr SInt16 kTabHeight = 22;
 inline constexpr SInt16 kTabStart = 8;  // the first tab starts this far from the left edge
@@ -18,7 +22,8 @@ inline constexpr SInt16 kMenuTextInset = 12;
 
 bool IsVertical(const Rect& r);
 
-// A scroll bar: arrows at both ends, the track between them, the thumb on the track.
+// A scroll bar: arrows at both ends, the track between them, the thumb on the track (the thumb
+// is to the track what the view is to the whole).
 struct ScrollBarGeometry {
   Rect upArrow;
   Rect downArrow;

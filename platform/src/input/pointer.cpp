@@ -134,7 +134,10 @@ bool IsTracking() {
 
 OSStatus PressControl(ControlRef control, ControlPartCode part, const Point* where,
                       EventModifiers modifiers, const SInt32* dragTo) {
+  // A press whose release never came (the display lost it) lets go of its control first.
+  const Press stale = Current();
   Current() = Press{};
+  if (stale.drag == Drag::kButton && IsLive(stale)) HiliteControl(stale.control, kControlNoPart);
   OSStatus status = BeginTrackClick(control, &part);
   if (status != noErr || part == kControlNoPart || !IsLiveControl(control)) return status;
   Press press;

@@ -10,7 +10,7 @@ namespace {
 VectorISA ProcessorVectorISA() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return VectorISA::avx2;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return VectorISA::avx2;
   if (__builtin_cpu_supports("ssse3")) return VectorISA::ssse3;
 #endif
   return VectorISA::scalar;

@@ -8,7 +8,7 @@ namespace velto::ruk::gen {
 enum class VectorISA {
   scalar = 0,  // no byte shuffle: SSE2 at most
   ssse3 = 1,   // 16-byte byte shuffle
-  avx2 = 2,    // 32-byte vectors
+  avx2 = 2,    // 32-byte vectors, and the bit count instruction that comes with them
 };
 
 // What this processor has, capped by the limit tests set.

@@ -554,7 +554,7 @@ __attribute__((target("ssse3"))) inline BlockStep WidenBlockShuffled(const UTF8*
   while (sourceEnd - source >= 18 && targetEnd - target >= 16) {                \
     if ((chunks) && source >= chunksFrom) {                                     \
       WidenChunks(source, sourceEnd, target, targetEnd);                        \
-      chunksFrom = source + 64;                                                 \
+      chunksFrom = source + kUTF8ChunkSize;                                     \
       if (sourceEnd - source < 18 || targetEnd - target < 16) break;            \
     }                                                                           \
     const BlockStep step = widen(source, target);                               \

@@ -9,58 +9,77 @@
 namespace velto::ruk::gen {
 namespace {
 
-// A chunk is checked whole, then converted in steps of 16 bytes read, 12 bytes looked at:
-// where its characters end tells which bytes go to which unit. Steps start in the first 48
-// bytes, so that all they read lies in the chunk; the next chunk starts where they stopped.
-constexpr std::ptrdiff_t kChunk = 64;
-constexpr unsigned kLastStepStart = 48;
-constexpr unsigned kASCIIStep = 16;
+// A chunk is checked whole, then converted in a fixed number of steps, each of which looks at
+// 12 bytes (where the characters in them end tells which bytes go to which unit), reads 16 and
+// takes at most 12; the next chunk starts where they stopped. A count of steps that does not
+// depend on the text keeps the loop free of branches that would often be mispredicted.
+constexpr std::ptrdiff_t kChunk = kUTF8ChunkSize;
+constexpr unsigned kWindow = 12;
+constexpr unsigned kStepRead = 16;
+constexpr unsigned kStepsPerRun = 3;
+constexpr unsigned kSplitFrom = 22;
+static_assert(kSplitFrom + 2 + (kStepsPerRun - 1) * kWindow + kStepRead <= kChunk,
+              "every step reads and looks inside the chunk");
 // One unit per byte at most, and the last step stores up to 16 units.
 constexpr std::ptrdiff_t kChunkRoom = kChunk + 16;
 
-constexpr unsigned kWindow = 12;
 // Six characters of one or two bytes, each into a 16-bit lane (one pattern per choice of
 // lengths), or else four of one to three bytes, each into a 32-bit lane.
 constexpr unsigned kShortCharacters = 6;
 constexpr unsigned kShortPatterns = 1u << kShortCharacters;
 constexpr unsigned kLongCharacters = 4;
-constexpr unsigned kLongPatterns = 3 * 3 * 3 * 3;
+// Long patterns of fewer characters end a run of steps that stops at a given byte: by count,
+// where the patterns of that many characters begin among the long ones.
+constexpr unsigned kLongPatternsOf[kLongCharacters + 2] = {
+    0, 1, 1 + 3, 1 + 3 + 9, 1 + 3 + 9 + 27, 1 + 3 + 9 + 27 + 81};
+constexpr unsigned kLongPatterns = kLongPatternsOf[kLongCharacters + 1];
 constexpr std::uint8_t kZeroByte = 0x80;
 
+struct Pattern {
+  // The byte shuffle that puts each character's bytes in its lane, last byte first.
+  std::uint8_t shuffle[16];
+  // All ones for the short reading, zeros for the long one.
+  std::uint8_t isShort[16];
+};
+
 struct StepTable {
-  // By the 12 bits of "a character ends here", the pattern and the bytes it takes.
-  std::uint8_t pattern[1u << kWindow];
-  std::uint8_t consumed[1u << kWindow];
-  // By pattern, the byte shuffle that puts each character's bytes in its lane, last byte
-  // first.
-  alignas(16) std::uint8_t shuffle[kShortPatterns + kLongPatterns][16];
+  // By the 12 bits of "a character ends here": where its pattern is in patterns (in bytes),
+  // then the bytes it takes and the units it writes, a byte each.
+  std::uint32_t step[1u << kWindow];
+  alignas(32) Pattern patterns[kShortPatterns + kLongPatterns];
 };
 
 constexpr StepTable MakeStepTable() {
   StepTable table{};
   for (unsigned p = 0; p < kShortPatterns; ++p) {
-    for (unsigned j = 0; j < 16; ++j) table.shuffle[p][j] = kZeroByte;
+    auto& shuffle = table.patterns[p].shuffle;
+    for (unsigned j = 0; j < 16; ++j) {
+      shuffle[j] = kZeroByte;
+      table.patterns[p].isShort[j] = 0xFF;
+    }
     unsigned at = 0;
     for (unsigned k = 0; k < kShortCharacters; ++k) {
       const unsigned length = 1 + ((p >> k) & 1u);
       const unsigned last = at + length - 1;
-      table.shuffle[p][2 * k] = static_cast<std::uint8_t>(last);
-      if (length == 2) table.shuffle[p][2 * k + 1] = static_cast<std::uint8_t>(last - 1);
+      shuffle[2 * k] = static_cast<std::uint8_t>(last);
+      if (length == 2) shuffle[2 * k + 1] = static_cast<std::uint8_t>(last - 1);
       at += length;
     }
   }
-  for (unsigned p = 0; p < kLongPatterns; ++p) {
-    auto& shuffle = table.shuffle[kShortPatterns + p];
-    for (unsigned j = 0; j < 16; ++j) shuffle[j] = kZeroByte;
-    unsigned digits = p;
-    unsigned at = 0;
-    for (unsigned k = 0; k < kLongCharacters; ++k) {
-      const unsigned length = 1 + digits % 3;
-      digits /= 3;
-      const unsigned last = at + length - 1;
-      for (unsigned b = 0; b < length; ++b)
-        shuffle[4 * k + b] = static_cast<std::uint8_t>(last - b);
-      at += length;
+  for (unsigned count = 0; count <= kLongCharacters; ++count) {
+    for (unsigned p = kLongPatternsOf[count]; p < kLongPatternsOf[count + 1]; ++p) {
+      auto& shuffle = table.patterns[kShortPatterns + p].shuffle;
+      for (unsigned j = 0; j < 16; ++j) shuffle[j] = kZeroByte;
+      unsigned digits = p - kLongPatternsOf[count];
+      unsigned at = 0;
+      for (unsigned k = 0; k < count; ++k) {
+        const unsigned length = 1 + digits % 3;
+        digits /= 3;
+        const unsigned last = at + length - 1;
+        for (unsigned b = 0; b < length; ++b)
+          shuffle[4 * k + b] = static_cast<std::uint8_t>(last - b);
+        at += length;
+      }
     }
   }
   for (unsigned ends = 0; ends < (1u << kWindow); ++ends) {
@@ -80,15 +99,19 @@ constexpr StepTable MakeStepTable() {
       pattern |= (lengths[k] - 1) << k;
       consumed += lengths[k];
     }
+    unsigned units = kShortCharacters;
     if (!shortOnes) {
-      // Well-formed text of characters up to three bytes always has four in 12 bytes; other
-      // windows never occur and take nothing.
-      pattern = kShortPatterns;
+      // Well-formed text of characters up to three bytes has four in 12 bytes, unless the run
+      // of steps stops before; other windows never occur and take nothing.
+      units = count < kLongCharacters ? count : kLongCharacters;
+      pattern = kShortPatterns + kLongPatternsOf[units];
       consumed = 0;
       unsigned weight = 1;
-      for (unsigned k = 0; k < kLongCharacters && count >= kLongCharacters; ++k) {
+      for (unsigned k = 0; k < units; ++k) {
         if (lengths[k] > 3) {
+          pattern = kShortPatterns;
           consumed = 0;
+          units = 0;
           break;
         }
         pattern += (lengths[k] - 1) * weight;
@@ -96,13 +119,35 @@ constexpr StepTable MakeStepTable() {
         consumed += lengths[k];
       }
     }
-    table.pattern[ends] = static_cast<std::uint8_t>(pattern);
-    table.consumed[ends] = static_cast<std::uint8_t>(consumed);
+    table.step[ends] =
+        pattern * static_cast<unsigned>(sizeof(Pattern)) | consumed << 16 | units << 24;
   }
   return table;
 }
 
 constexpr StepTable kSteps = MakeStepTable();
+
+// The constants of a step, loaded where they are used rather than made anew in every step.
+struct StepConstants {
+  std::uint16_t low7[8];
+  std::uint16_t shortHigh[8];
+  std::uint32_t low7of32[4];
+  std::uint32_t middle[4];
+  std::uint32_t top[4];
+  std::uint8_t lowHalves[16];
+};
+alignas(16) constexpr StepConstants kStepConstants = {
+    {0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F},
+    {0x7C0, 0x7C0, 0x7C0, 0x7C0, 0x7C0, 0x7C0, 0x7C0, 0x7C0},
+    {0x7F, 0x7F, 0x7F, 0x7F},
+    {0xFC0, 0xFC0, 0xFC0, 0xFC0},
+    {0xF000, 0xF000, 0xF000, 0xF000},
+    {0, 1, 4, 5, 8, 9, 12, 13, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}};
+
+template <class T>
+__attribute__((target("avx2"))) inline __m128i Load(const T& constant) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(&constant));
+}
 
 // A bit per byte of the chunk, from the top bit of each byte of its two halves.
 __attribute__((target("avx2"))) inline std::uint64_t BitsOf(__m256i low, __m256i high) {
@@ -123,9 +168,11 @@ struct ChunkBits {
   std::uint64_t ends;  // a character ends at this byte
 };
 
-__attribute__((target("avx2"))) inline std::uint64_t Above(__m256i a, __m256i b, char limit) {
+// The bytes below a limit, as signed bytes: a limit below zero finds bytes from 0x80 only. A
+// compare the other way round would be made a minimum and a compare.
+__attribute__((target("avx2"))) inline std::uint64_t Below(__m256i a, __m256i b, char limit) {
   const __m256i l = _mm256_set1_epi8(limit);
-  return BitsOf(_mm256_cmpgt_epi8(a, l), _mm256_cmpgt_epi8(b, l));
+  return BitsOf(_mm256_cmpgt_epi8(l, a), _mm256_cmpgt_epi8(l, b));
 }
 
 __attribute__((target("avx2"))) inline std::uint64_t Equal(__m256i a, __m256i b,
@@ -138,82 +185,112 @@ __attribute__((target("avx2"))) inline bool CheckChunk(__m256i a, __m256i b, Chu
   // As signed bytes, continuation bytes are -128..-65, leads of two bytes from 0xC2 -62..-33,
   // of three bytes -32..-17.
   const std::uint64_t high = bits.high;
-  const std::uint64_t fromC0 = high & Above(a, b, -65);
-  const std::uint64_t leads = high & Above(a, b, -63);
-  const std::uint64_t leads3 = high & Above(a, b, -33);
-  const std::uint64_t fromF0 = high & Above(a, b, -17);
+  const std::uint64_t cont = Below(a, b, -64);
+  const std::uint64_t belowC2 = Below(a, b, -62);
+  const std::uint64_t belowE0 = Below(a, b, -32);
+  const std::uint64_t belowF0 = Below(a, b, -16);
   // 0xC0, 0xC1 (always overlong) and leads of four bytes or more are for the narrower steps.
-  if (((fromC0 & ~leads) | fromF0) != 0) return false;
-  const std::uint64_t cont = high & ~fromC0;
+  if (((belowC2 & ~cont) | (high & ~belowF0)) != 0) return false;
+  const std::uint64_t leads = high & ~belowC2;
+  const std::uint64_t leads3 = high & ~belowE0;
   // Every lead is followed by its continuation bytes and every continuation byte belongs to a
   // lead before it. The steps convert no character that reaches past the chunk, so a last
   // lead is left for the next chunk to judge.
   if (((leads << 1) | (leads3 << 2)) != cont) return false;
   // After 0xE0 a second byte below 0xA0 is overlong; after 0xED one from 0xA0 a surrogate.
-  const std::uint64_t fromA0 = high & Above(a, b, -97);
+  const std::uint64_t belowA0 = Below(a, b, -96);
   const std::uint64_t e0 = Equal(a, b, 0xE0);
   const std::uint64_t ed = Equal(a, b, 0xED);
-  if (((e0 << 1) & cont & ~fromA0) | ((ed << 1) & fromA0)) return false;
+  if (((e0 << 1) & belowA0) | ((ed << 1) & cont & ~belowA0)) return false;
   bits.ends = ~(cont >> 1);
   return true;
 }
 
+// One step at byte at of the chunk, with ends the bits of "a character ends here".
+__attribute__((target("avx2,popcnt"))) inline void Step(const UTF8* source, std::uint64_t ends,
+                                                        unsigned& at, UTF16*& target,
+                                                        const StepTable& steps,
+                                                        const StepConstants& k) {
+  const unsigned window = static_cast<unsigned>(ends >> at) & ((1u << kWindow) - 1);
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
+  // Twelve characters ending in twelve bytes are twelve ASCII bytes.
+  if (window == (1u << kWindow) - 1) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), _mm256_cvtepu8_epi16(bytes));
+    at += kWindow;
+    target += kWindow;
+    return;
+  }
+  const std::uint32_t entry = steps.step[window];
+  const Pattern& pattern = *reinterpret_cast<const Pattern*>(
+      reinterpret_cast<const char*>(steps.patterns) + (entry & 0xFFFF));
+  const __m128i lanes = _mm_shuffle_epi8(bytes, Load(pattern.shuffle));
+  // Both readings, then the one the pattern is for: which one varies from step to step
+  // in text of mixed scripts, where a branch would often be mispredicted.
+  // Short: last byte, then lead: the low 7 bits of the one (a continuation byte has its
+  // 7th bit clear) and the low 5 of the other.
+  const __m128i shortUnits =
+      _mm_or_si128(_mm_and_si128(lanes, Load(k.low7)),
+                   _mm_and_si128(_mm_srli_epi16(lanes, 2), Load(k.shortHigh)));
+  // Long: last, middle, lead: a lead of two bytes in the middle place has its 6th bit clear.
+  const __m128i longValues =
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(lanes, Load(k.low7of32)),
+                                _mm_and_si128(_mm_srli_epi32(lanes, 2), Load(k.middle))),
+                   _mm_and_si128(_mm_srli_epi32(lanes, 4), Load(k.top)));
+  const __m128i longUnits = _mm_shuffle_epi8(longValues, Load(k.lowHalves));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
+                   _mm_blendv_epi8(longUnits, shortUnits, Load(pattern.isShort)));
+  target += entry >> 24;
+  at += (entry >> 16) & 0xFF;
+}
+
 }  // namespace
 
-__attribute__((target("avx2"))) void WidenChunks(const UTF8*& sourceAt, const UTF8* sourceEnd,
-                                                 UTF16*& targetAt, UTF16* targetEnd) {
+__attribute__((target("avx2,popcnt"))) void WidenChunks(const UTF8*& sourceAt,
+                                                        const UTF8* sourceEnd, UTF16*& targetAt,
+                                                        UTF16* targetEnd) {
   // Local positions, which the units written cannot be taken to alias.
   const UTF8* source = sourceAt;
   UTF16* target = targetAt;
-  const __m128i low7 = _mm_set1_epi16(0x7F);
-  const __m128i shortHigh = _mm_set1_epi16(0x1F << 6);
-  const __m128i low7of32 = _mm_set1_epi32(0x7F);
-  const __m128i middle = _mm_set1_epi32(0x3F << 6);
-  const __m128i top = _mm_set1_epi32(0x0F << 12);
-  const __m128i lowHalves = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
+  // The constants are read from memory, by an address the compiler is not to see through:
+  // made anew from immediates in every step, they would cost more than the step itself.
+  const StepConstants* constants = &kStepConstants;
+  __asm__("" : "+r"(constants));
+  const StepConstants& k = *constants;
+  const StepTable* steps = &kSteps;
+  __asm__("" : "+r"(steps));
   while (sourceEnd - source >= kChunk && targetEnd - target >= kChunkRoom) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + 32));
     ChunkBits bits{BitsOf(a, b), 0};
     if (bits.high == 0) {
-      for (unsigned at = 0; at < kChunk; at += kASCIIStep) WidenASCII16(source + at, target + at);
+      for (unsigned at = 0; at < kChunk; at += kStepRead) WidenASCII16(source + at, target + at);
       source += kChunk;
       target += kChunk;
       continue;
     }
     if (!CheckChunk(a, b, bits)) break;
-    unsigned at = 0;
-    while (at <= kLastStepStart) {
-      if (((bits.high >> at) & 0xFFFF) == 0) {
-        WidenASCII16(source + at, target);
-        at += kASCIIStep;
-        target += kASCIIStep;
-        continue;
-      }
-      const unsigned window = static_cast<unsigned>(bits.ends >> at) & ((1u << kWindow) - 1);
-      const unsigned pattern = kSteps.pattern[window];
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
-      const __m128i lanes = _mm_shuffle_epi8(
-          bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(kSteps.shuffle[pattern])));
-      if (pattern < kShortPatterns) {
-        // Last byte, then lead: the low 7 bits of the one (a continuation byte has its 7th
-        // bit clear) and the low 5 of the other.
-        const __m128i units = _mm_or_si128(_mm_and_si128(lanes, low7),
-                                           _mm_and_si128(_mm_srli_epi16(lanes, 2), shortHigh));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), units);
-        target += kShortCharacters;
-      } else {
-        // Last, middle, lead: a lead of two bytes in the middle place has its 6th bit clear.
-        const __m128i values =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(lanes, low7of32),
-                                      _mm_and_si128(_mm_srli_epi32(lanes, 2), middle)),
-                         _mm_and_si128(_mm_srli_epi32(lanes, 4), top));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_shuffle_epi8(values, lowHalves));
-        target += kLongCharacters;
-      }
-      at += kSteps.consumed[window];
+    // Two runs of steps, neither waiting for the other: the first from the start of the chunk
+    // to the first character that starts from byte 22 on, the second from there. The first
+    // stops there exactly; the second writes where the characters before it leave off, after
+    // the first in program order, so that it also writes again whatever the first stored past
+    // its end. Where the first did not get there, the chunk ends with it.
+    const std::uint64_t starts = (bits.ends << 1) | 1u;
+    const unsigned split =
+        static_cast<unsigned>(__builtin_ctzll(starts & (~std::uint64_t{0} << kSplitFrom)));
+    const std::uint64_t before = (std::uint64_t{1} << split) - 1;
+    UTF16* firstTarget = target;
+    UTF16* secondTarget = target + __builtin_popcountll(starts & before);
+    unsigned first = 0;
+    unsigned second = split;
+    for (unsigned step = 0; step < kStepsPerRun; ++step) {
+      Step(source, bits.ends & before, first, firstTarget, *steps, k);
     }
-    source += at;
+    for (unsigned step = 0; step < kStepsPerRun; ++step) {
+      Step(source, bits.ends, second, secondTarget, *steps, k);
+    }
+    const bool joined = first == split;
+    source += joined ? second : first;
+    target = joined ? secondTarget : firstTarget;
   }
   sourceAt = source;
   targetAt = target;

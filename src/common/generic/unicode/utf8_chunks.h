@@ -4,7 +4,12 @@
 
 #include "generic/unicode/ConvertUTF.h"
 
+#include <cstddef>
+
 namespace velto::ruk::gen {
+
+// The bytes of a chunk.
+constexpr std::ptrdiff_t kUTF8ChunkSize = 64;
 
 // Converts chunk after chunk while each is well-formed text of characters of one to three
 // bytes (no surrogate code points) and there is room for any chunk; returns at the first chunk
