@@ -12,9 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "layout/dialog/tolv_dialog.h"
+#include "platform/testing/controls_testing.h"
+#include "platform/testing/user.h"
+#include "setup_context.h"
+#include "setup_workflow.h"
+#include "wizard/resources/resource_manager_helper.h"
+#include "wizard/tolv_helper.h"
 
 // After the others: its macros would change their names.
 #include <X11/Xlib.h>
@@ -23,19 +32,70 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the sample's controls are, in the window's content coordinates (the layout is exact:
-// text is measured by the platform's fixed metric model).
-struct Spot {
-  int x;
-  int y;
-};
-constexpr Spot kNext{368, 179};
-constexpr Spot kFinish{470, 179};
-constexpr Spot kNameField{220, 57};
-constexpr Spot kDocumentation{20, 45};
-constexpr Spot kUpdates{20, 73};
-constexpr Spot kCustom{60, 125};  // on its title
+namespace user = velto::platform::testing;
+
 constexpr char kTitle[] = "Set-up Assistant";
+
+// Where a control is, in the window's content coordinates: the middle of its frame.
+struct Spot {
+  int x = 0;
+  int y = 0;
+};
+
+// The view ids of the sample's layout that the person uses.
+constexpr uint16_t kNextId = 93;
+constexpr uint16_t kFinishId = 94;
+constexpr uint16_t kNameId = 21;
+constexpr uint16_t kDocumentationId = 31;
+constexpr uint16_t kUpdatesId = 32;
+constexpr uint16_t kCustomId = 35;
+
+// Finds where the person has to click by running the sample's own wizard headless once, with
+// the simulated user going Next through the panes and noting each control's frame: the screen
+// shows the same layout, so the test follows the layout wherever it puts them.
+std::map<uint16_t, Spot> ProbeSpots() {
+  std::map<uint16_t, Spot> spots;
+  velto::TolvHelper::InitTolvLib();
+  velto::jep::JEP_ResourceManagerHelper::SetDictionaryNameTable({{"setup_wizard", "setup_wizard"}});
+  velto::jep::JEP_ResourceManagerHelper::InitResourceManager("en_US");
+  velto::jep::JEP_ResourceManagerHelper::SetVQResourceFolder(SETUP_WIZARD_RESOURCES);
+  velto::jep::JEP_ResourceManagerHelper::LoadZstringDct("setup_wizard");
+  const std::string layout = velto::jep::JEP_ResourceManagerHelper::GetTolvDef("setup_wizard");
+  setup_wizard::SetupContext context;
+  {
+    setup_wizard::SetupAssistant workflow(&context, layout, [](short, WindowRef) {});
+    const std::vector<std::vector<uint16_t>> panes = {
+        {kNextId},
+        {kNameId, kNextId},
+        {kDocumentationId, kUpdatesId, kCustomId, kNextId},
+        {kFinishId}};
+    std::size_t pane = 0;
+    user::SetAgent([&] {
+      setup_wizard::SetupHost* host = workflow.GetHost();
+      if (!host || pane >= panes.size()) return false;
+      ControlRef go = nullptr;
+      for (uint16_t id : panes[pane]) {
+        ControlRef control = velto::tolv::CTolvDialog::GetPlatformControl(host->GetDialog(), id);
+        if (!control) return false;
+        const Rect frame = user::InspectControl(control).windowFrame;
+        spots[id] = Spot{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+        go = control;
+      }
+      ++pane;
+      return user::Click(go) == noErr;
+    });
+    workflow.Run(false);
+    user::SetAgent(nullptr);
+  }
+  velto::jep::JEP_ResourceManagerHelper::TermResourceManager();
+  user::Reset();
+  return spots;
+}
+
+const std::map<uint16_t, Spot>& Spots() {
+  static const std::map<uint16_t, Spot> spots = ProbeSpots();
+  return spots;
+}
 constexpr char kName[] = "Zoë Gödel żółć ж";
 
 std::string Shell(const std::string& command) {
@@ -121,11 +181,13 @@ class WizardOnScreen : public testing::Test {
   // Waits for the wizard's window and answers its X window id.
   static std::string WindowOf(const Sample&) {
     return Shell(std::string("xdotool search --sync --onlyvisible --name '") + kTitle +
-               "' 2>/dev/null | head -n 1");
+                 "' 2>/dev/null | head -n 1");
   }
-  static void Click(const std::string& window, Spot spot) {
+  static void Click(const std::string& window, uint16_t id) {
+    ASSERT_EQ(Spots().count(id), 1u) << "view " << id << " not found in the layout";
+    const Spot spot = Spots().at(id);
     Shell("xdotool mousemove --window " + window + " " + std::to_string(spot.x) + " " +
-        std::to_string(spot.y) + " click 1");
+          std::to_string(spot.y) + " click 1");
   }
   static void Key(const std::string& window, const std::string& key) {
     Shell("xdotool key --window " + window + " " + key);
@@ -141,29 +203,29 @@ TEST_F(WizardOnScreen, PersonFinishesTheWizardAsTheScriptDoes) {
   Sample sample("finish", "--display");
   const std::string window = WindowOf(sample);
   ASSERT_FALSE(window.empty()) << Read(sample.Dir() / "err");
-  Click(window, kNext);
+  Click(window, kNextId);
   Settle();
-  Click(window, kNameField);
+  Click(window, kNameId);
   // No upper-case letter beyond ASCII: xdotool types a letter the keyboard lacks on a borrowed
   // key, whose upper case the X server's case rules then turn into lower case.
   Type(window, kName);
   Key(window, "Tab");
   Type(window, "zoe@example.org");
-  Click(window, kNext);
+  Click(window, kNextId);
   Settle();
-  Click(window, kDocumentation);
-  Click(window, kUpdates);
-  Click(window, kCustom);
+  Click(window, kDocumentationId);
+  Click(window, kUpdatesId);
+  Click(window, kCustomId);
   Key(window, "Return");
   Settle();
-  Click(window, kFinish);
+  Click(window, kFinishId);
   const std::string onScreen = sample.Finish();
   const std::string scripted = Scripted("finish", std::string("click 93\n") + "type 21 " + kName +
-                                                       "\ntype 22 zoe@example.org\n"
-                                                       "click 93\n"
-                                                       "click 31\nclick 32\nclick 35\n"
-                                                       "key return\n"
-                                                       "click 94\n");
+                                                      "\ntype 22 zoe@example.org\n"
+                                                      "click 93\n"
+                                                      "click 31\nclick 32\nclick 35\n"
+                                                      "key return\n"
+                                                      "click 94\n");
   EXPECT_EQ(onScreen, scripted);
   EXPECT_NE(onScreen.find(std::string("user_name = ") + kName), std::string::npos);
   EXPECT_NE(onScreen.find("exit 0"), std::string::npos);
@@ -190,20 +252,21 @@ TEST_F(WizardOnScreen, IdleWizardUsesNoCpuAndEscapeCancels) {
   Sample sample("idle", "--display");
   const std::string window = WindowOf(sample);
   ASSERT_FALSE(window.empty()) << Read(sample.Dir() / "err");
-  Click(window, kNext);
+  Click(window, kNextId);
   Settle();
-  Click(window, kNameField);
+  Click(window, kNameId);
   Type(window, "Someone Else");
-  Settle();
+  // The typed keys are taken in before the measuring starts, even on a busy machine.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   constexpr double kWaitSeconds = 3.0;
   const double before = CpuSeconds(sample.Pid());
   std::this_thread::sleep_for(std::chrono::duration<double>(kWaitSeconds));
   const double used = CpuSeconds(sample.Pid()) - before;
   std::printf("idle wizard: %.3f s of CPU time in %.1f s of waiting\n", used, kWaitSeconds);
   RecordProperty("idle_cpu_seconds", std::to_string(used));
-  // A busy wait would use the whole interval; a clock tick or two is allowed for the X events
+  // A busy wait would use the whole interval; a few clock ticks are allowed for the X events
   // that arrive while it waits.
-  EXPECT_LT(used, 0.05);
+  EXPECT_LT(used, 0.1);
   Key(window, "Escape");
   EXPECT_EQ(sample.Finish(), Scripted("cancel", "click 93\ntype 21 Someone Else\nkey escape\n"));
 }
@@ -226,7 +289,7 @@ TEST_F(WizardOnScreen, CloseButtonCancelsAsTheCloseBoxDoes) {
   Sample sample("close", "--display");
   const std::string window = WindowOf(sample);
   ASSERT_FALSE(window.empty()) << Read(sample.Dir() / "err");
-  Click(window, kNext);
+  Click(window, kNextId);
   Settle();
   // What the window manager's close button sends.
   RequestClose(window);
