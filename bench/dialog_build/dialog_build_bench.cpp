@@ -1,10 +1,11 @@
 // Cost of building a dialog (evaluating, measuring, laying out, creating every control and
-// telling the callback of each) and disposing of it, for dialogs of 100, 500 and 2000 widgets.
-// Goal: the cost is linear in the number of widgets, so the cost per widget of the largest
-// dialog stays within 1.5 times that of the smallest.
+// telling the callback of each) and disposing of it, for dialogs of 100 to 10,000 widgets.
+// Goal: the cost is linear in the number of widgets, so the cost per widget of a dialog of 10,000
+// widgets stays within 1.15 times that of one of 100.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -45,29 +46,46 @@ uint32_t CountingCallback(uint32_t, CDescriptor&, void* params) {
 
 std::map<int, double> gNanosecondsPerWidget;
 
+// The CPU time of this thread: on a machine shared with other work, the time the dialog code
+// itself takes, not the time it waited for a core.
+long long ThreadNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 void BM_BuildAndDispose(benchmark::State& state) {
   const int widgets = static_cast<int>(state.range(0));
   const std::string definition = DialogOf(widgets);
   CTolvDialog::InitializeTolv();
   long calls = 0;
   TolvDialogInitRecord record{nullptr, 0, nullptr, &CountingCallback, nullptr};
-  std::chrono::nanoseconds total{0};
+  long long total = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const long long start = ThreadNanoseconds();
     _opaque_tolv_ref* h = CTolvDialog::Make(&record);
     CTolvDialog::AppendDefinition(h, definition.c_str());
     benchmark::DoNotOptimize(CTolvDialog::BuildDialog(h, &calls));
     CTolvDialog::Dispose(h);
-    total += std::chrono::steady_clock::now() - start;
+    total += ThreadNanoseconds() - start;
   }
   const double perWidget =
-      static_cast<double>(total.count()) / static_cast<double>(state.iterations()) / widgets;
+      static_cast<double>(total) / static_cast<double>(state.iterations()) / widgets;
   gNanosecondsPerWidget[widgets] = perWidget;
   state.counters["ns_per_widget"] = perWidget;
   state.counters["widgets"] = widgets;
 }
 
-BENCHMARK(BM_BuildAndDispose)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+constexpr int kSmallest = 100;
+constexpr int kLargest = 10000;
+constexpr double kGoal = 1.15;
+
+BENCHMARK(BM_BuildAndDispose)
+    ->Arg(kSmallest)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(kLargest)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -75,13 +93,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gNanosecondsPerWidget.count(100) != 0 && gNanosecondsPerWidget.count(2000) != 0) {
-    const double ratio = gNanosecondsPerWidget[2000] / gNanosecondsPerWidget[100];
-    std::printf("cost per widget, 2000 widgets / 100 widgets: %.2f (goal: at most 1.5)\n", ratio);
-    if (gNanosecondsPerWidget.count(500) != 0) {
-      std::printf("cost per widget, 500 widgets / 100 widgets: %.2f\n",
-                  gNanosecondsPerWidget[500] / gNanosecondsPerWidget[100]);
-    }
+  if (gNanosecondsPerWidget.count(kSmallest) == 0) return 0;
+  for (const auto& [widgets, perWidget] : gNanosecondsPerWidget) {
+    if (widgets == kSmallest) continue;
+    const double ratio = perWidget / gNanosecondsPerWidget[kSmallest];
+    std::printf("cost per widget, %d widgets / %d widgets: %.2f", widgets, kSmallest, ratio);
+    if (widgets == kLargest)
+      std::printf(" (goal: at most %.2f: %s)", kGoal, ratio <= kGoal ? "met" : "NOT MET");
+    std::printf("\n");
   }
   return 0;
 }

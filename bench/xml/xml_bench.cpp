@@ -1,6 +1,7 @@
 // Parsing and walking large XML documents with the XML document class, side by side with
 // pugixml (default parse), libxml2 (xmlReadMemory) and expat; memory per element; and building
-// a document by appending. The documents are generated here, never stored.
+// a document by appending. The documents are generated here, never stored. Files that Debian
+// installs are parsed and read beside pugixml as well (real_files.cpp).
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <libxml/parser.h>
@@ -11,9 +12,11 @@
 #include <map>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generic/markup_stl.h"
+#include "real_files.h"
 
 namespace {
 
@@ -267,21 +270,36 @@ void BM_Append_Pugixml(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
-void DocumentArgs(benchmark::internal::Benchmark* b) {
-  for (int nKind : {0, 1})
-    for (int nMB : {10, 100}) b->Args({nKind, nMB});
+void DocumentArgs(benchmark::internal::Benchmark* b, int nMB) {
+  for (int nKind : {0, 1}) b->Args({nKind, nMB});
   b->ArgNames({"kind", "MB"})->Unit(benchmark::kMillisecond);
 }
+void TenMB(benchmark::internal::Benchmark* b) {
+  DocumentArgs(b, 10);
+}
+// One iteration of a 100 MB document takes long enough that the default minimum time would time
+// a single cold one, page faults of fresh memory included: warm up first, then run several.
+void HundredMB(benchmark::internal::Benchmark* b) {
+  DocumentArgs(b, 100);
+  b->MinWarmUpTime(0.5)->MinTime(2.0);
+}
+void AllSizes(benchmark::internal::Benchmark* b) {
+  DocumentArgs(b, 10);
+  DocumentArgs(b, 100);
+}
 
-BENCHMARK(BM_Parse_Velto)->Apply(DocumentArgs);
-BENCHMARK(BM_Parse_Pugixml)->Apply(DocumentArgs);
-BENCHMARK(BM_Parse_Libxml2)->Apply(DocumentArgs);
-BENCHMARK(BM_Parse_Expat)->Apply(DocumentArgs);
-BENCHMARK(BM_Walk_Velto)->Apply(DocumentArgs);
-BENCHMARK(BM_Walk_Pugixml)->Apply(DocumentArgs);
-BENCHMARK(BM_Walk_Libxml2)->Apply(DocumentArgs);
-BENCHMARK(BM_Memory_Velto)->Apply(DocumentArgs)->Iterations(1);
-BENCHMARK(BM_Memory_Pugixml)->Apply(DocumentArgs)->Iterations(1);
+#define VELTO_XML_TIMED(function)    \
+  BENCHMARK(function)->Apply(TenMB); \
+  BENCHMARK(function)->Apply(HundredMB)
+VELTO_XML_TIMED(BM_Parse_Velto);
+VELTO_XML_TIMED(BM_Parse_Pugixml);
+VELTO_XML_TIMED(BM_Parse_Libxml2);
+VELTO_XML_TIMED(BM_Parse_Expat);
+VELTO_XML_TIMED(BM_Walk_Velto);
+VELTO_XML_TIMED(BM_Walk_Pugixml);
+VELTO_XML_TIMED(BM_Walk_Libxml2);
+BENCHMARK(BM_Memory_Velto)->Apply(AllSizes)->Iterations(1);
+BENCHMARK(BM_Memory_Pugixml)->Apply(AllSizes)->Iterations(1);
 BENCHMARK(BM_Append_Velto)
     ->RangeMultiplier(2)
     ->Range(125000, 1000000)
@@ -296,10 +314,13 @@ BENCHMARK(BM_Append_Pugixml)
 // Keeps what the runs measured, to print the ratios against the goals at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(std::vector<std::string> realFiles) : m_realFiles(std::move(realFiles)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
+      // Without the minimum time and iteration settings that some names carry.
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       m_time[name] = run.GetAdjustedRealTime();
       const auto it = run.counters.find("bytes_per_element");
       if (it != run.counters.end()) m_counter[name] = it->second.value;
@@ -325,8 +346,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("  walk  %-5s %3d MB: %.2fx pugixml, %.2fx libxml2\n", szDoc, nMB,
                     ratio("BM_Walk_Velto", "BM_Walk_Pugixml"),
                     ratio("BM_Walk_Velto", "BM_Walk_Libxml2"));
-        const auto ours = m_counter.find("BM_Memory_Velto" + args + "/iterations:1");
-        const auto peer = m_counter.find("BM_Memory_Pugixml" + args + "/iterations:1");
+        const auto ours = m_counter.find("BM_Memory_Velto" + args);
+        const auto peer = m_counter.find("BM_Memory_Pugixml" + args);
         if (ours != m_counter.end() && peer != m_counter.end())
           std::printf(
               "  memory %-5s %3d MB: %.1f bytes per element beyond the text [<= 48], "
@@ -339,9 +360,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (small != m_time.end() && large != m_time.end())
       std::printf("  append: 1000000 elements take %.2fx the time of 125000 [linear: about 8]\n",
                   large->second / small->second);
+    velto::bench::xml::PrintRealFileRatios(m_realFiles, m_time);
   }
 
  private:
+  std::vector<std::string> m_realFiles;
   std::map<std::string, double> m_time;
   std::map<std::string, double> m_counter;
 };
@@ -355,7 +378,7 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(velto::bench::xml::RegisterRealFileBenchmarks());
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   xmlCleanupParser();

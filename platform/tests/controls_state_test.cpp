@@ -270,5 +270,32 @@ TEST_F(ControlState, DisposingOneControlTakesItsChildrenAndClearsWindowRoles) {
   EXPECT_EQ(cancel, nullptr);
 }
 
+// The parent's list loses exactly the control that leaves it, wherever it stands.
+TEST_F(ControlState, LeavingTheParentKeepsTheOtherChildrenInOrder) {
+  ControlRef parent = Pane(content_, {0, 0, 100, 100});
+  std::vector<ControlRef> children;
+  for (SInt16 i = 0; i < 6; ++i) children.push_back(Pane(parent, {i, 0, 1, 1}));
+  auto tops = [&] {
+    std::vector<SInt16> found;
+    for (const ControlInfo& child : InspectControl(parent).children)
+      found.push_back(child.frame.top);
+    return found;
+  };
+  ASSERT_EQ(tops(), (std::vector<SInt16>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(HIViewRemoveFromSuperview(children[2]), noErr);
+  EXPECT_EQ(tops(), (std::vector<SInt16>{0, 1, 3, 4, 5}));
+  DisposeControl(children[0]);
+  EXPECT_EQ(tops(), (std::vector<SInt16>{1, 3, 4, 5}));
+  DisposeControl(children[5]);
+  EXPECT_EQ(tops(), (std::vector<SInt16>{1, 3, 4}));
+  // Moving a child to the end of its own parent's list.
+  EXPECT_EQ(HIViewAddSubview(parent, children[1]), noErr);
+  EXPECT_EQ(tops(), (std::vector<SInt16>{3, 4, 1}));
+  const ItemCount before = LiveControlCount();
+  DisposeControl(parent);
+  EXPECT_EQ(LiveControlCount(), before - 4);
+  DisposeControl(children[2]);
+}
+
 }  // namespace
 }  // namespace velto::platform::testing

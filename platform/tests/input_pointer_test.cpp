@@ -240,6 +240,13 @@ TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
   // Pressed on the button and dragged to an item: the release chooses it.
   ASSERT_EQ(DragFrom(window_, Point{20, 50}, Point{30 + 3 * 18 + 9, 40}), noErr);
   EXPECT_EQ(GetControl32BitValue(popup), 4);
+  // Over the open menu the pointer is an arrow, whatever lies under it.
+  ControlRef under = Field(Rect{40, 10, 60, 120}, "");
+  ClickAt(window_, Point{20, 50});
+  EXPECT_EQ(PointerShapeAt(window_, Point{50, 50}), PointerShape::kArrow);
+  PressKey(window_, kKeyEscape, 27);
+  EXPECT_EQ(PointerShapeAt(window_, Point{50, 50}), PointerShape::kIBeam);
+  DisposeControl(under);
   // A click outside closes the menu and does nothing else.
   ClickAt(window_, Point{20, 50});
   ASSERT_TRUE(OpenMenuIn(window_).has_value());
@@ -308,6 +315,16 @@ TEST_F(Pointer, TheInsertionPointAndTheSelectionArePainted) {
   SetKeyboardFocus(window_, empty, kControlEditTextPart);
   EXPECT_EQ(ContentPixel(window_, Point{254, 30}), white);
   (void)words;
+}
+
+TEST_F(Pointer, AButtonFocusedFromTheKeyboardShowsARing) {
+  Button(Rect{10, 10, 30, 110}, 1);
+  const Point onRing{20, 8};  // two pixels left of the button's frame
+  const std::array<int, 3> before = ContentPixel(window_, onRing);
+  SetFullKeyboardAccess(true);
+  PressKey(window_, kKeyTab, '\t');
+  const std::array<int, 3> ring = ContentPixel(window_, onRing);
+  EXPECT_LT(ring[0], before[0] - 60);
 }
 
 TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {

@@ -8,6 +8,7 @@
 #include "layout/dialog/tolv_dialog.h"
 #include "platform/testing/controls_testing.h"
 #include "platform/testing/display_list.h"
+#include "platform/testing/system_testing.h"
 #include "platform/testing/user.h"
 #include "wizard/pane_helpers.h"
 #include "wizard/tolv_helper.h"
@@ -94,6 +95,31 @@ TEST_F(PaneHelpersTest, HyperlinkReplacesItsPlaceholderAndPostsItsCommand) {
   ASSERT_EQ(queue.size(), 1u);
   EXPECT_EQ(queue[0].eventClass, kEventClassCommand);
   EXPECT_EQ(queue[0].postTarget, GetWindowEventTarget(fWindow));
+}
+
+TEST_F(PaneHelpersTest, WithFullKeyboardAccessTabReachesTheHyperlinkAndSpaceFollowsIt) {
+  CTolvDialog::PopulateDictionary(std::list<std::string>{"$$$/t/help=Get help"});
+  ControlRef field = nullptr;
+  const Rect fieldBounds{10, 30, 32, 230};
+  CreateEditUnicodeTextControl(fWindow, &fieldBounds, CFSTR(""), false, nullptr, &field);
+  Placeholder(7, Rect{40, 30, 60, 230});
+  HIViewRef link = MakeHyperlink(7, 4242, "$$$/t/help=Help", fWindow);
+  ASSERT_NE(link, nullptr);
+  SetKeyboardFocus(fWindow, field, kControlEditTextPart);
+  user::PressKey(fWindow, user::kKeyTab, '\t');
+  EXPECT_EQ(user::InspectWindow(fWindow).focus, field) << "off, Tab stays among the fields";
+
+  user::SetFullKeyboardAccess(true);
+  user::PressKey(fWindow, user::kKeyTab, '\t');
+  EXPECT_EQ(user::InspectWindow(fWindow).focus, link);
+  ASSERT_EQ(user::PressKey(fWindow, 49, ' '), noErr);
+  const auto queue = user::Queue();
+  ASSERT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue[0].eventClass, kEventClassCommand);
+  EXPECT_EQ(queue[0].commandID, 4242u);
+  EXPECT_EQ(queue[0].postTarget, GetWindowEventTarget(fWindow));
+  user::PressKey(fWindow, user::kKeyTab, '\t', shiftKey);
+  EXPECT_EQ(user::InspectWindow(fWindow).focus, field);
 }
 
 TEST_F(PaneHelpersTest, HyperlinkWithoutPlaceholderMakesNothing) {

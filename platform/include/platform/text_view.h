@@ -138,6 +138,8 @@ void TXNSetFrameBounds(TXNObject object, SInt32 top, SInt32 left, SInt32 bottom,
                        TXNFrameID frame);
 // Draws into the context of the draw in progress.
 void TXNDraw(TXNObject object, void* gworld);
+// A mouse-down puts the insertion point at the character nearest to its point (in the frame's
+// coordinates), as the text is laid out and drawn.
 void TXNClick(TXNObject object, const EventRecord* event);
 // Types one key: editing keys move and delete, others insert (nothing in a read-only object).
 void TXNKeyDown(TXNObject object, const EventRecord* event);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 
 namespace velto::platform {
@@ -81,8 +82,11 @@ void ClearFocusWithin(ControlRef control) {
 
 void DetachFromParent(ControlRef control) {
   if (!control->parent) return;
+  // A control is in its parent's list once. Children are disposed of from the back, so the
+  // search starts there and disposing of a view with n children stays linear.
   auto& siblings = control->parent->children;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), control), siblings.end());
+  const auto found = std::find(siblings.rbegin(), siblings.rend(), control);
+  if (found != siblings.rend()) siblings.erase(std::next(found).base());
   control->parent = nullptr;
 }
 

@@ -13,6 +13,12 @@ bool Usable(ControlRef control) {
 }  // namespace
 
 Cursor CursorAt(WindowRef window, Point where) {
+  if (std::optional<OpenMenu> menu = OpenMenuOf(window)) {
+    const Rect& b = menu->bounds;
+    if (where.h >= b.left && where.h < b.right && where.v >= b.top && where.v < b.bottom) {
+      return Cursor::kArrow;  // the menu lies over whatever is under it
+    }
+  }
   ControlRef control = FindControlAt(window, where);
   if (!control || !Usable(control)) return Cursor::kArrow;
   if (TakesText(control)) return Cursor::kIBeam;

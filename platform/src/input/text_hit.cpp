@@ -1,6 +1,7 @@
 #include "input/text_hit.h"
 
 #include "input/input_internal.h"
+#include "paint/painter.h"
 #include "platform/fonts.h"
 #include "platform/text_view.h"
 #include "text_view/txn_object.h"
@@ -26,20 +27,9 @@ bool IsBreak(char16_t unit) {
   return unit == u'\r' || unit == u'\n';
 }
 
+// The field's font as the painter draws it.
 FontMetrics FontOf(ControlRef control) {
-  const ControlFontStyleRec& style = control->fontStyle;
-  SInt32 points = 13;
-  if ((style.flags & kControlUseSizeMask) && style.size > 0) {
-    points = style.size;
-  } else if ((style.flags & kControlUseFontMask) &&
-             (style.font == kControlFontSmallSystemFont ||
-              style.font == kControlFontSmallBoldSystemFont)) {
-    points = 11;
-  }
-  const bool bold =
-      ((style.flags & kControlUseFaceMask) && (style.style & 1)) ||
-      ((style.flags & kControlUseFontMask) && style.font == kControlFontSmallBoldSystemFont);
-  return FontMetrics{Long2Fix(points), bold};
+  return FontMetrics{Long2Fix(long(paint::FontSize(control))), paint::Bold(control)};
 }
 
 }  // namespace

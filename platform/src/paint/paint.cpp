@@ -97,7 +97,7 @@ void PaintWindowContent(cairo_t* cr, WindowRef window) {
   p.Color(kWindowBackground);
   cairo_paint(cr);
   if (window->root) PaintTree(p, window->root, 0, 0);
-  PaintTextCaret(p, window);
+  PaintKeyboardFocus(p, window);
   PaintOpenMenu(p, window);
   cairo_restore(cr);
 }

@@ -84,8 +84,9 @@ std::vector<DrawOp> RecordDrawing(ControlRef control, OSStatus* status);
 void PaintDrawing(Painter& p, ControlRef control, const Rect& r, bool dim,
                   const std::vector<DrawOp>& ops);
 
-// The insertion point or the selection of the focused text in the active window.
-void PaintTextCaret(Painter& p, WindowRef window);
+// Where the keyboard focus is in the active window: the insertion point or the selection of the
+// focused text, or a ring around a button, check box, pop-up... that has it.
+void PaintKeyboardFocus(Painter& p, WindowRef window);
 // The pop-up menu open in the window, if any, over the controls.
 void PaintOpenMenu(Painter& p, WindowRef window);
 

@@ -231,6 +231,25 @@ class CMarkupSTL {
   void x_SetNodeBefore(int iPosParent, int iPosBefore, int nUpTo);
   bool x_IsLive(int iPos) const;
 
+  // The attributes of one tag read in one pass over it: each token that GetAttribName answers,
+  // with the quoted value that GetAttrib finds two tokens after it. Reading every attribute of an
+  // element then costs one pass over its start tag, not one per attribute. Kept for one element
+  // or processing instruction until the text changes.
+  enum AttribValueKind : char { AVK_NONE, AVK_PLAIN, AVK_REFERENCES, AVK_OPEN };
+  struct AttribEntry {
+    int nNameL;
+    int nNameLen;
+    int nValueL;
+    int nValueLen;
+    AttribValueKind nValue;  // AVK_OPEN: the quote does not close inside the tag
+    bool bNameFollows;       // the next token is an attribute name as well
+    char cFirst;             // of the name
+    bool bFirstInitial;      // no name before this one begins with cFirst
+  };
+  const std::vector<AttribEntry>* x_Attribs(int iPos) const;
+  const AttribEntry* x_FindCachedAttrib(int iPos, const char* szName) const;
+  void x_ForgetAttribs() const { m_nAttribKey = 0; }
+
   std::string m_strDoc;
   std::string m_strResult;
   int m_nFlags = 0;
@@ -244,4 +263,9 @@ class CMarkupSTL {
   std::map<std::string, SavedPos> m_mapSavedPos;
   PosArray m_aPos;
   std::vector<int> m_aParseStack;  // last child of each open element while parsing
+  // Whose attributes m_aAttribs holds: the element's record index, -2 - the offset of a processing
+  // instruction, or 0 for nobody.
+  mutable int m_nAttribKey = 0;
+  mutable std::vector<AttribEntry> m_aAttribs;
+  mutable int m_nAttribHint = 0;  // the entry GetAttribName answered last
 };

@@ -44,6 +44,7 @@ void CMarkupSTL::x_DocChange(int nLeft, int nReplace, const std::string& strInse
     m_strDoc.reserve(nCapacity);
   }
   m_strDoc.replace(static_cast<std::size_t>(nLeft), static_cast<std::size_t>(nReplace), strInsert);
+  x_ForgetAttribs();
   // The current node keeps pointing at itself when the change lies before it.
   if (m_nNodeLength && m_nNodeOffset >= nLeft + nReplace)
     m_nNodeOffset += static_cast<int>(strInsert.size()) - nReplace;

@@ -130,6 +130,7 @@ CMarkupSTL& CMarkupSTL::operator=(const CMarkupSTL& other) {
   m_nNodeType = other.m_nNodeType;
   m_nNodeOffset = other.m_nNodeOffset;
   m_nNodeLength = other.m_nNodeLength;
+  x_ForgetAttribs();
   m_mapSavedPos.clear();
   m_aPos.Release();
   while (m_aPos.nSize < m_iPosFree) m_aPos.Alloc(m_iPosFree);
@@ -185,12 +186,8 @@ bool CMarkupSTL::TokenPos::FindToken() {
 }
 
 bool CMarkupSTL::TokenPos::Match(const char* szName) const {
-  if (!szName) return false;
-  const std::size_t nLen = static_cast<std::size_t>(Length());
-  const std::size_t nNameLen = std::strlen(szName);
-  if (nNameLen < nLen || std::memcmp(szDoc + nL, szName, nLen) != 0) return false;
-  const char cNext = szName[nLen];
-  return cNext == '\0' || cNext == ' ' || cNext == '=' || cNext == '/' || cNext == '[';
+  return szName &&
+         TokenNames(szDoc + nL, static_cast<std::size_t>(Length()), szName, std::strlen(szName));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,7 +289,7 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
   };
   int nCursor = rec(iPosParent).nEndL;
   for (;;) {
-    const int nTag = FindCharNear(s, nCursor, nLen, '<');
+    const int nTag = FindCharSoon(s, nCursor, nLen, nLen + 1, '<');
     if (nTag < 0) return x_ParseError("Element tag not found", "");
     if (iCur == iPosParent) rec(iPosParent).nEndL = nTag;
     int n = nTag + 1;
@@ -368,9 +365,8 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
     }
     // A start tag: the name, then the first '>' after it regardless of quotes.
     int nNameEnd = n + 1;
-    if (!IsDelimiter(c))
-      while (nNameEnd < nLen && !IsDelimiter(s[nNameEnd])) ++nNameEnd;
-    const int nGreater = FindCharNear(s, nNameEnd, nLen, '>');
+    if (!IsDelimiter(c)) nNameEnd = SkipToDelimiter(s, nNameEnd, nLen, nLen + 1);
+    const int nGreater = FindCharSoon(s, nNameEnd, nLen, nLen + 1, '>');
     if (nGreater < 0) return x_ParseError("End of tag not found", "");
     int iNew;
     if (free.nValue < nCapacity) {
@@ -416,6 +412,7 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
 
 bool CMarkupSTL::x_ParseDoc() {
   const std::string strResult = m_strResult;
+  x_ForgetAttribs();
   ResetPositions();
   m_mapSavedPos.clear();
   m_iPosFree = 1;
@@ -693,7 +690,15 @@ bool CMarkupSTL::RestorePos(const char* szName) {
 std::string CMarkupSTL::x_GetTagName(int iPos) const {
   if (iPos <= 0 || !x_IsLive(iPos)) return std::string();
   const ElemPos& elem = m_aPos[iPos];
-  TokenPos token(m_strDoc, elem.nStartL + 1, elem.nStartR + 1);
+  const char* s = m_strDoc.data();
+  const int n = elem.nStartL + 1;
+  const int nLimit = elem.nStartR + 1;
+  // The usual tag, whose name follows the '<' at once.
+  if (n < nLimit && !IsDelimiter(s[n]) && s[n] != '"' && s[n] != '\'') {
+    const int nEnd = SkipToDelimiter(s, n + 1, nLimit, static_cast<int>(m_strDoc.size()) + 1);
+    return std::string(s + n, static_cast<std::size_t>(nEnd - n));
+  }
+  TokenPos token(m_strDoc, n, nLimit);
   if (!token.FindToken()) return std::string();
   return m_strDoc.substr(static_cast<std::size_t>(token.nL),
                          static_cast<std::size_t>(token.Length()));
@@ -730,12 +735,15 @@ std::string CMarkupSTL::x_TextFromDoc(int nLeft, int nRight) const {
   } kEntities[] = {
       {"lt;", 3, '<'}, {"amp;", 4, '&'}, {"gt;", 3, '>'}, {"apos;", 5, '\''}, {"quot;", 5, '"'}};
   const char* s = m_strDoc.data();
+  if (nRight < nLeft) return std::string();
+  int nAmp = FindCharInBlocks(s, nLeft, nRight + 1, static_cast<int>(m_strDoc.size()) + 1, '&');
+  // Most text has no reference at all: one copy.
+  if (nAmp < 0) return std::string(s + nLeft, static_cast<std::size_t>(nRight + 1 - nLeft));
   std::string strText;
-  if (nRight < nLeft) return strText;
   strText.reserve(static_cast<std::size_t>(nRight - nLeft + 1));
   int n = nLeft;
-  while (n <= nRight) {
-    const int nAmp = FindChar(s, n, nRight + 1, '&');
+  for (bool bFirst = true; n <= nRight; bFirst = false) {
+    if (!bFirst) nAmp = FindChar(s, n, nRight + 1, '&');
     if (nAmp < 0) {
       strText.append(s + n, static_cast<std::size_t>(nRight + 1 - n));
       break;
@@ -810,7 +818,7 @@ std::string CMarkupSTL::x_GetData(int iPos) const {
   if (elem.iElemChild || elem.IsEmptyElement()) return std::string();
   int n = elem.nStartR + 1;
   while (n < elem.nEndL && IsBlank(s[n])) ++n;
-  if (n + 11 < elem.nEndL && std::memcmp(s + n, "<![CDATA[", 9) == 0) {
+  if (n + 11 < elem.nEndL && s[n] == '<' && std::memcmp(s + n, "<![CDATA[", 9) == 0) {
     const int nClose = FindText(s, n + 9, elem.nEndL, "]]>");
     if (nClose >= 0) return std::string(s + n + 9, static_cast<std::size_t>(nClose - n - 9));
   }
@@ -869,22 +877,139 @@ bool CMarkupSTL::x_FindAttrib(TokenPos& token, const char* szName, bool bSkipTag
   return false;
 }
 
-std::string CMarkupSTL::x_GetAttrib(int iPos, const char* szName) const {
+// The tokens are those x_FindAttrib reads after the tag name, up to the first one that begins
+// with '>', '/' or '?'. A quoted token is the value of the name token two tokens before it.
+const std::vector<CMarkupSTL::AttribEntry>* CMarkupSTL::x_Attribs(int iPos) const {
+  int nKey;
+  if (iPos == m_iPos && m_nNodeLength) {
+    if (m_nNodeType != MNT_PROCESSING_INSTRUCTION) return nullptr;
+    nKey = -2 - m_nNodeOffset;
+  } else {
+    if (iPos <= 0) return nullptr;
+    nKey = iPos;
+  }
+  if (nKey == m_nAttribKey) return &m_aAttribs;
   int nStart, nLimit;
-  if (!szName || !*szName || !x_AttribScope(iPos, &nStart, &nLimit)) return std::string();
-  TokenPos token(m_strDoc, nStart, nLimit);
-  if (!x_FindAttrib(token, szName, true)) return std::string();
-  return x_TextFromDoc(token.nL, token.nR);
+  if (!x_AttribScope(iPos, &nStart, &nLimit)) return nullptr;
+  m_aAttribs.clear();
+  m_nAttribKey = nKey;
+  const char* s = m_strDoc.data();
+  int n = nStart;
+  // The quoted token whose quote is at nOpen becomes the value of entry; answers the offset
+  // after it.
+  const int nReadable = static_cast<int>(m_strDoc.size()) + 1;
+  auto SetValue = [s, nLimit, nReadable](AttribEntry& entry, int nOpen) {
+    bool bReferences = false;
+    const int nQuote = FindQuote(s, nOpen + 1, nLimit, nReadable, s[nOpen], &bReferences);
+    entry.nValueL = nOpen + 1;
+    entry.nValueLen = (nQuote < 0 ? nLimit : nQuote) - (nOpen + 1);
+    entry.nValue = nQuote < 0 ? AVK_OPEN : bReferences ? AVK_REFERENCES : AVK_PLAIN;
+    return nQuote < 0 ? nLimit : nQuote + 1;
+  };
+  AttribEntry scratch;              // for a value that belongs to no name
+  std::uint64_t aInitials[4] = {};  // the first characters of the names so far
+  // The entries standing one and two tokens back, -1 where that token is no name.
+  int iBack1 = -1;
+  int iBack2 = -1;
+  for (bool bTagName = true;; bTagName = false) {
+    while (n < nLimit && IsBlank(s[n])) ++n;
+    if (n >= nLimit) break;
+    const char c = s[n];
+    if (bTagName) {
+      // Whatever the first token is, it is skipped.
+      if (c == '"' || c == '\'') {
+        const int nQuote = FindChar(s, n + 1, nLimit, c);
+        n = nQuote < 0 ? nLimit : nQuote + 1;
+      } else if (IsDelimiter(c)) {
+        ++n;
+      } else {
+        n = SkipToDelimiter(s, n, nLimit, nReadable);
+      }
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      if (iBack2 >= 0)
+        n = SetValue(m_aAttribs[static_cast<std::size_t>(iBack2)], n);
+      else
+        n = SetValue(scratch, n);
+      iBack2 = iBack1;
+      iBack1 = -1;
+      continue;
+    }
+    if (c == '>' || c == '/' || c == '?') break;
+    iBack2 = iBack1;
+    iBack1 = -1;
+    if (c == '=') {
+      ++n;
+      continue;
+    }
+    const int k = IsDelimiter(c) ? n + 1 : SkipToDelimiter(s, n + 1, nLimit, nReadable);
+    if (iBack2 >= 0) m_aAttribs[static_cast<std::size_t>(iBack2)].bNameFollows = true;
+    const unsigned char u = static_cast<unsigned char>(c);
+    const bool bFirstInitial = !(aInitials[u >> 6] & (1ULL << (u & 63)));
+    aInitials[u >> 6] |= 1ULL << (u & 63);
+    m_aAttribs.push_back(AttribEntry{n, k - n, 0, 0, AVK_NONE, false, c, bFirstInitial});
+    n = k;
+    // The usual name="value" at once: the '=' and the value are the next two tokens.
+    if (n + 1 < nLimit && s[n] == '=' && (s[n + 1] == '"' || s[n + 1] == '\'')) {
+      n = SetValue(m_aAttribs.back(), n + 1);
+      iBack1 = iBack2 = -1;
+      continue;
+    }
+    iBack1 = static_cast<int>(m_aAttribs.size()) - 1;
+  }
+  return &m_aAttribs;
+}
+
+// As x_FindAttrib with a name: the first quoted token two tokens after a name token that names
+// szName, with no other such name token between them.
+const CMarkupSTL::AttribEntry* CMarkupSTL::x_FindCachedAttrib(int iPos, const char* szName) const {
+  if (!szName || !*szName) return nullptr;
+  const std::vector<AttribEntry>* pAttribs = x_Attribs(iPos);
+  if (!pAttribs) return nullptr;
+  const char* s = m_strDoc.data();
+  const char cFirst = szName[0];
+  // TokenNames without measuring the name first: names are short and most differ at once.
+  auto names = [&](const AttribEntry& entry) {
+    if (entry.cFirst != cFirst) return false;
+    const char* p = s + entry.nNameL;
+    for (int i = 1; i < entry.nNameLen; ++i)
+      if (!szName[i] || szName[i] != p[i]) return false;
+    const char cNext = szName[entry.nNameLen];
+    return cNext == '\0' || cNext == ' ' || cNext == '=' || cNext == '/' || cNext == '[';
+  };
+  const AttribEntry* pEntries = pAttribs->data();
+  const std::size_t nCount = pAttribs->size();
+  // A name is mostly asked for right after GetAttribName answered it. When no entry before that
+  // one begins with the same character, none of them can name szName either.
+  std::size_t i = 0;
+  const std::size_t nHint = static_cast<std::size_t>(m_nAttribHint);
+  if (nHint < nCount && pEntries[nHint].cFirst == cFirst && pEntries[nHint].bFirstInitial)
+    i = nHint;
+  for (; i < nCount; ++i) {
+    const AttribEntry& entry = pEntries[i];
+    if (entry.nValue == AVK_NONE || !names(entry)) continue;
+    if (entry.bNameFollows && names(pEntries[i + 1])) continue;
+    return entry.nValue == AVK_OPEN ? nullptr : &entry;
+  }
+  return nullptr;
+}
+
+std::string CMarkupSTL::x_GetAttrib(int iPos, const char* szName) const {
+  const AttribEntry* pEntry = x_FindCachedAttrib(iPos, szName);
+  if (!pEntry) return std::string();
+  if (pEntry->nValue == AVK_PLAIN)
+    return std::string(m_strDoc.data() + pEntry->nValueL,
+                       static_cast<std::size_t>(pEntry->nValueLen));
+  return x_TextFromDoc(pEntry->nValueL, pEntry->nValueL + pEntry->nValueLen - 1);
 }
 
 std::string CMarkupSTL::GetAttribName(int n) const {
-  int nStart, nLimit;
-  if (n < 0 || !x_AttribScope(m_iPos, &nStart, &nLimit)) return std::string();
-  TokenPos token(m_strDoc, nStart, nLimit);
-  for (int i = 0; i <= n; ++i)
-    if (!x_FindAttrib(token, nullptr, i == 0)) return std::string();
-  return m_strDoc.substr(static_cast<std::size_t>(token.nL),
-                         static_cast<std::size_t>(token.Length()));
+  const std::vector<AttribEntry>* pAttribs = n < 0 ? nullptr : x_Attribs(m_iPos);
+  if (!pAttribs || static_cast<std::size_t>(n) >= pAttribs->size()) return std::string();
+  m_nAttribHint = n;
+  const AttribEntry& entry = (*pAttribs)[static_cast<std::size_t>(n)];
+  return std::string(m_strDoc.data() + entry.nNameL, static_cast<std::size_t>(entry.nNameLen));
 }
 
 bool CMarkupSTL::GetOffsets(int* pnStart, int* pnLength, int* pnInnerStart,
@@ -901,16 +1026,14 @@ bool CMarkupSTL::GetOffsets(int* pnStart, int* pnLength, int* pnInnerStart,
 
 bool CMarkupSTL::GetAttribOffsets(const char* szName, int* pnNameStart, int* pnLength,
                                   int* pnValueStart, int* pnValueLength) const {
-  int nStart, nLimit;
-  if (!szName || !*szName || !m_iPos || m_nNodeLength || !x_AttribScope(m_iPos, &nStart, &nLimit))
-    return false;
-  TokenPos token(m_strDoc, nStart, nLimit);
-  int nNameStart = 0;
-  if (!x_FindAttrib(token, szName, true, &nNameStart)) return false;
-  if (pnNameStart) *pnNameStart = nNameStart;
-  if (pnLength) *pnLength = token.nR + 2 - nNameStart;
-  if (pnValueStart) *pnValueStart = token.nL;
-  if (pnValueLength) *pnValueLength = token.Length();
+  if (!m_iPos || m_nNodeLength) return false;
+  const AttribEntry* pEntry = x_FindCachedAttrib(m_iPos, szName);
+  if (!pEntry) return false;
+  if (pnNameStart) *pnNameStart = pEntry->nNameL;
+  // From the name through the closing quote.
+  if (pnLength) *pnLength = pEntry->nValueL + pEntry->nValueLen + 1 - pEntry->nNameL;
+  if (pnValueStart) *pnValueStart = pEntry->nValueL;
+  if (pnValueLength) *pnValueLength = pEntry->nValueLen;
   return true;
 }
 

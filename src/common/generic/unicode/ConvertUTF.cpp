@@ -3,6 +3,7 @@
 #include "generic/unicode/utf8_chunks.h"
 #include "generic/vector_isa.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -541,20 +542,29 @@ __attribute__((target("ssse3"))) inline BlockStep WidenBlockShuffled(const UTF8*
   return BlockStep::converted;
 }
 
+// The most bytes given to blocks before chunks are tried again.
+constexpr std::ptrdiff_t kMostBlocksBeforeChunks = 16 * kUTF8ChunkSize;
+
 // Converts block by block while there is room for any block; returns where the careful step
 // is to take over until: the end, or the end of a block that could not be taken whole. Where
-// there are chunks, they are tried first, and again a chunk after one that could not be
-// taken.
+// there are chunks, they are tried first, and again some way after one that could not be
+// taken: the farther the more often that happens in a row, since in text where it does (mixed
+// scripts with characters of four bytes) blocks do better.
 #define VELTO_WIDEN_BLOCKS(widen, chunks)                                       \
   /* Local positions, which the units written cannot be taken to alias. */      \
   const UTF8* source = sourceAt;                                                \
   UTF16* target = targetAt;                                                     \
   const UTF8* carefulUntil = sourceEnd;                                         \
   const UTF8* chunksFrom = source;                                              \
+  std::ptrdiff_t chunksAfter = kUTF8ChunkSize;                                  \
   while (sourceEnd - source >= 18 && targetEnd - target >= 16) {                \
     if ((chunks) && source >= chunksFrom) {                                     \
+      const UTF8* before = source;                                              \
       WidenChunks(source, sourceEnd, target, targetEnd);                        \
-      chunksFrom = source + kUTF8ChunkSize;                                     \
+      chunksAfter = source - before >= kUTF8ChunkSize                           \
+                        ? kUTF8ChunkSize                                        \
+                        : std::min(2 * chunksAfter, kMostBlocksBeforeChunks);   \
+      chunksFrom = source + chunksAfter;                                        \
       if (sourceEnd - source < 18 || targetEnd - target < 16) break;            \
     }                                                                           \
     const BlockStep step = widen(source, target);                               \

@@ -185,12 +185,14 @@ __attribute__((target("avx2"))) inline bool CheckChunk(__m256i a, __m256i b, Chu
   // As signed bytes, continuation bytes are -128..-65, leads of two bytes from 0xC2 -62..-33,
   // of three bytes -32..-17.
   const std::uint64_t high = bits.high;
+  // Leads of four bytes or more, and then 0xC0 and 0xC1 (always overlong), are for the
+  // narrower steps. The first are asked about alone first: text with a character beyond the
+  // Basic Multilingual Plane every line or so would otherwise pay for a whole check in vain.
+  if ((high & ~Below(a, b, -16)) != 0) return false;
   const std::uint64_t cont = Below(a, b, -64);
   const std::uint64_t belowC2 = Below(a, b, -62);
   const std::uint64_t belowE0 = Below(a, b, -32);
-  const std::uint64_t belowF0 = Below(a, b, -16);
-  // 0xC0, 0xC1 (always overlong) and leads of four bytes or more are for the narrower steps.
-  if (((belowC2 & ~cont) | (high & ~belowF0)) != 0) return false;
+  if ((belowC2 & ~cont) != 0) return false;
   const std::uint64_t leads = high & ~belowC2;
   const std::uint64_t leads3 = high & ~belowE0;
   // Every lead is followed by its continuation bytes and every continuation byte belongs to a

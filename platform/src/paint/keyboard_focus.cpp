@@ -1,5 +1,6 @@
-// The insertion point and the selection of the focused text, in the active window: a thin line
-// between two characters, or a tint over the selected ones. Positions come from the same text
+// Where the keyboard focus is, in the active window: the insertion point of the focused text (a
+// thin line between two characters) or its selection (a tint over the selected ones), and the
+// ring around a control that full keyboard access focused. Text positions come from the same
 // measure as the characters drawn, so the line stands exactly between them.
 #include "controls/cf_text.h"
 #include "fonts/text_metrics.h"
@@ -7,6 +8,7 @@
 #include "input/text_hit.h"
 #include "paint/painter.h"
 #include "platform/fonts.h"
+#include "platform/menus.h"
 #include "text_view/txn_object.h"
 #include "windows/window_internal.h"
 
@@ -80,15 +82,36 @@ void MarkText(Painter& p, const std::u16string& text, const std::vector<CaretLin
   cairo_restore(p.cr);
 }
 
+// The controls a person presses, which take the focus only with full keyboard access; fields
+// draw their own ring.
+bool PressedControl(ControlRef control) {
+  switch (control->kind.kind) {
+    case kControlKindPushButton:
+    case kControlKindCheckBox:
+    case kControlKindRadioButton:
+    case kControlKindPopupButton:
+    case kControlKindBevelButton:
+    case kControlKindSlider:
+    case kControlKindTabs:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-void PaintTextCaret(Painter& p, WindowRef window) {
+void PaintKeyboardFocus(Painter& p, WindowRef window) {
   ControlRef focus = window->focus;
   if (!window->active || !IsLiveControl(focus) || !EffectivelyVisible(focus) ||
       !EffectivelyActive(focus) || !IsControlEnabled(focus)) {
     return;
   }
   const Rect r = input::ContentRect(focus);
+  if (PressedControl(focus)) {
+    p.Frame(Inset(r, -kFocusRingOutset), 0.35);
+    return;
+  }
   if (std::optional<input::TextPlacement> placed = input::PlacementOf(focus)) {
     const TextModel& model = *placed->model;
     const double size = Fix2Long(placed->font.size);
