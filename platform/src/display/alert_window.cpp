@@ -16,6 +16,34 @@ constexpr SInt16 kGap = 12;
 constexpr SInt16 kButtonHeight = 20;
 constexpr SInt16 kButtonMinWidth = 80;
 constexpr SInt16 kButtonPadding = 24;
+constexpr SInt16 kIconSize = 32;
+
+// The alert's icon by its type; a plain alert has none.
+OSType IconOf(AlertType type) {
+  switch (type) {
+    case kAlertStopAlert:
+      return FourCC("stop");
+    case kAlertNoteAlert:
+      return FourCC("note");
+    case kAlertCautionAlert:
+      return FourCC("caut");
+    default:
+      return 0;
+  }
+}
+
+void AddIcon(WindowRef window, OSType type) {
+  IconRef icon = nullptr;
+  if (!type || GetIconRef(kOnSystemDisk, kSystemIconsCreator, type, &icon) != noErr) return;
+  ControlButtonContentInfo content{};
+  content.contentType = kControlContentIconRef;
+  content.u.iconRef = icon;
+  const Rect frame{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize};
+  ControlRef control = nullptr;
+  CreateIconControl(window, &frame, &content, true, &control);
+  // The control holds its own reference.
+  ReleaseIconRef(icon);
+}
 
 // The alert's buttons carry their item number as their command.
 struct Answer {
@@ -56,11 +84,11 @@ SInt16 TextWidth(CFStringRef text) {
   return size.h;
 }
 
-ControlRef AddText(WindowRef window, const std::string& text, SInt16 top, SInt16 height,
-                   bool emphasized) {
+ControlRef AddText(WindowRef window, const std::string& text, SInt16 left, SInt16 top,
+                   SInt16 height, bool emphasized) {
   if (text.empty()) return nullptr;
   CFStringRef string = NewCFString(FromUTF8(text));
-  const Rect frame{top, kMargin, static_cast<SInt16>(top + height),
+  const Rect frame{top, left, static_cast<SInt16>(top + height),
                    static_cast<SInt16>(kWidth - kMargin)};
   ControlFontStyleRec style{};
   style.flags = kControlUseFontMask | (emphasized ? kControlUseFaceMask : 0);
@@ -76,11 +104,14 @@ ControlRef AddText(WindowRef window, const std::string& text, SInt16 top, SInt16
 
 DialogItemIndex RunAlertWindow(const testing::AlertRecord& record,
                                const std::vector<DialogItemIndex>& items) {
-  const SInt16 textWidth = kWidth - 2 * kMargin;
+  const OSType icon = IconOf(record.type);
+  const SInt16 textLeft = icon ? kMargin + kIconSize + kMargin : kMargin;
+  const SInt16 textWidth = kWidth - textLeft - kMargin;
   const SInt16 errorHeight = TextHeight(record.error, kThemeSystemFont, textWidth);
   const SInt16 explanationHeight = TextHeight(record.explanation, kThemeSmallSystemFont, textWidth);
   SInt16 height = kMargin + errorHeight;
   if (explanationHeight) height += kGap + explanationHeight;
+  if (icon) height = std::max<SInt16>(height, kMargin + kIconSize);
   const SInt16 buttonsTop = height + kMargin;
   height = buttonsTop + kButtonHeight + kMargin;
   BitMap screen{};
@@ -94,8 +125,9 @@ DialogItemIndex RunAlertWindow(const testing::AlertRecord& record,
       noErr) {
     return record.defaultButton;
   }
-  AddText(window, record.error, kMargin, errorHeight, true);
-  AddText(window, record.explanation, static_cast<SInt16>(kMargin + errorHeight + kGap),
+  AddIcon(window, icon);
+  AddText(window, record.error, textLeft, kMargin, errorHeight, true);
+  AddText(window, record.explanation, textLeft, static_cast<SInt16>(kMargin + errorHeight + kGap),
           explanationHeight, false);
   // The default button on the right, the cancel button left of it, any other at the far left.
   SInt16 right = kWidth - kMargin;
