@@ -167,11 +167,13 @@ unsigned HexValue(unsigned short unit) {
   return 16;
 }
 
-// The "#{U+XXXX}" reference at key[i], four hexadecimal digits; -1 when there is none.
+// "#{U+", four hexadecimal digits, "}".
+constexpr unsigned long kKeyReferenceLength = 9;
+
+// The value of the reference at key[i]; -1 when there is none.
 long KeyReferenceAt(const unsigned short* key, unsigned long length, unsigned long i) {
   constexpr char16_t kOpen[] = u"#{U+";
-  constexpr unsigned long kReferenceLength = 9;
-  if (length - i < kReferenceLength) return -1;
+  if (length - i < kKeyReferenceLength) return -1;
   for (unsigned long k = 0; k < 4; ++k) {
     if (key[i + k] != kOpen[k]) return -1;
   }
@@ -194,7 +196,7 @@ unsigned long NarrowKey(const unsigned short* key, unsigned long length, bool es
     const long reference = escaped ? KeyReferenceAt(key, length, i) : -1;
     if (reference >= 0) {
       out[written] = static_cast<unsigned char>(reference);
-      i += 9;
+      i += kKeyReferenceLength;
     } else {
       out[written] = static_cast<unsigned char>(key[i]);
       ++i;

@@ -116,6 +116,23 @@ inline int FindCharInBlocks(const char* text, int from, int to, int nReadable, c
   return -1;
 }
 
+// FindChar for the distances between and inside the tags of typical markup, mostly short: one
+// block is looked at before the library search takes over.
+inline int FindCharSoon(const char* text, int from, int to, int nReadable, char c) {
+#if defined(__SSE2__)
+  if (from < to && from + 16 <= nReadable) {
+    const __m128i hits = _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from)), _mm_set1_epi8(c));
+    if (AnyInBlock(hits)) {
+      const int n = from + FirstInBlock(hits);
+      return n < to ? n : -1;
+    }
+    return from + 16 < to ? FindChar(text, from + 16, to, c) : -1;
+  }
+#endif
+  return FindCharNear(text, from, to, c);
+}
+
 // Offset of the closing quote c in text[from, to), or -1; *pbAmpersand tells whether an '&' comes
 // before it (before to when there is none).
 inline int FindQuote(const char* text, int from, int to, int nReadable, char c, bool* pbAmpersand) {

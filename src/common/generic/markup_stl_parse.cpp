@@ -289,7 +289,7 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
   };
   int nCursor = rec(iPosParent).nEndL;
   for (;;) {
-    const int nTag = FindCharNear(s, nCursor, nLen, '<');
+    const int nTag = FindCharSoon(s, nCursor, nLen, nLen + 1, '<');
     if (nTag < 0) return x_ParseError("Element tag not found", "");
     if (iCur == iPosParent) rec(iPosParent).nEndL = nTag;
     int n = nTag + 1;
@@ -365,9 +365,8 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
     }
     // A start tag: the name, then the first '>' after it regardless of quotes.
     int nNameEnd = n + 1;
-    if (!IsDelimiter(c))
-      while (nNameEnd < nLen && !IsDelimiter(s[nNameEnd])) ++nNameEnd;
-    const int nGreater = FindCharNear(s, nNameEnd, nLen, '>');
+    if (!IsDelimiter(c)) nNameEnd = SkipToDelimiter(s, nNameEnd, nLen, nLen + 1);
+    const int nGreater = FindCharSoon(s, nNameEnd, nLen, nLen + 1, '>');
     if (nGreater < 0) return x_ParseError("End of tag not found", "");
     int iNew;
     if (free.nValue < nCapacity) {

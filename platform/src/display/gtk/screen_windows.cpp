@@ -360,6 +360,11 @@ bool ScreenWindowModal(WindowRef window) {
   return screen && gtk_window_get_modal(GTK_WINDOW(screen->top));
 }
 
+int ScreenCursorShape(WindowRef window) {
+  ScreenWindow* screen = Find(window);
+  return screen ? static_cast<int>(screen->cursor) : 0;
+}
+
 unsigned long ScreenDrawCount(WindowRef window) {
   ScreenWindow* screen = Find(window);
   return screen ? screen->draws : 0;
