@@ -1,6 +1,7 @@
 // Gestalt, the screen, the beep, the cursor and standard alerts, all configurable and recorded.
 #include "controls/cf_text.h"
 #include "display/alert_window.h"
+#include "display/gtk/screen_windows.h"
 #include "platform/display.h"
 #include "platform/testing/system_testing.h"
 
@@ -101,6 +102,7 @@ void SysBeep(SInt16) {
 }
 void InitCursor() {
   ++State().initCursor;
+  if (velto::platform::display::IsOpen()) velto::platform::display::ShowArrowCursors();
 }
 
 SInt16 CurResFile() {

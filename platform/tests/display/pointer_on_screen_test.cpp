@@ -94,6 +94,11 @@ TEST_F(PointerOnScreen, PointerIsAnIBeamOverTextAndAnArrowElsewhere) {
   EXPECT_TRUE(RunScreenUntil([&] { return display::ScreenCursorShape(window_) == 1; }));
   MoveTo(Point{150, 100});
   EXPECT_TRUE(RunScreenUntil([&] { return display::ScreenCursorShape(window_) == 0; }));
+  // The idle cursor: the arrow again, wherever the pointer is.
+  MoveTo(Point{30, 100});
+  ASSERT_TRUE(RunScreenUntil([&] { return display::ScreenCursorShape(window_) == 1; }));
+  InitCursor();
+  EXPECT_EQ(display::ScreenCursorShape(window_), 0);
 }
 
 TEST_F(PointerOnScreen, DragSelectsTextAndTypingReplacesIt) {

@@ -348,6 +348,10 @@ void StartScreenWindows() {
   }
 }
 
+void ShowArrowCursors() {
+  for (auto& [window, screen] : Screens()) ShowCursor(*screen, input::Cursor::kArrow);
+}
+
 unsigned long ScreenWindowXid(WindowRef window) {
   ScreenWindow* screen = Find(window);
   GdkWindow* gdkWindow = screen ? gtk_widget_get_window(screen->top) : nullptr;

@@ -8,6 +8,8 @@ namespace velto::platform::display {
 
 // Starts following the platform's windows and repaint requests.
 void StartScreenWindows();
+// Shows the arrow in every window on screen, until the pointer moves over something else.
+void ShowArrowCursors();
 // The X window of a window on screen (0 when it has none): what a screenshot is taken of.
 unsigned long ScreenWindowXid(WindowRef window);
 // Whether the window on screen is modal (it blocks the person's input to the others).
