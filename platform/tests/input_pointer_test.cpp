@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -387,7 +388,8 @@ TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
 
 // The colour of one pixel of the window's content in its picture.
 std::array<int, 3> ContentPixel(WindowRef window, Point at) {
-  const std::string path = ::testing::TempDir() + "velto_input_menu.png";
+  const std::string path =
+      ::testing::TempDir() + "/velto_input_menu-" + std::to_string(getpid()) + ".png";
   EXPECT_EQ(WriteWindowPNG(window, path), noErr);
   png_image read;
   std::memset(&read, 0, sizeof(read));
