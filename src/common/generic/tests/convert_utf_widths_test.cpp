@@ -95,6 +95,7 @@ const Mix kMixes[] = {
     {"korean words", {12, 13, 12, 14, 1}},
     {"two and three bytes", {4, 5, 8, 9, 11, 16}},
     {"ascii with some", {0, 0, 0, 0, 0, 1, 0, 5, 11}},
+    {"cyrillic letters", {4, 5, 6, 7, 8}},
 };
 
 struct Random {
@@ -221,11 +222,43 @@ TEST_P(ConvertUTFWidths, EveryLengthOfTheSourceAndEverySizeOfTheDestination) {
   }
 }
 
+// Long runs of one length are converted without looking where each character ends: a run of
+// two-byte characters that turns into one of three-byte characters (or back, or into ASCII)
+// at every offset, and a run cut short by a bad sequence at every offset.
+TEST_P(ConvertUTFWidths, RunsOfOneLengthSwitchingAtEveryOffset) {
+  const Bytes two = {0xD0, 0x9F};
+  const Bytes three = {0xE6, 0x9D, 0xB1};
+  const Bytes kinds[][2] = {{two, three}, {three, two}, {two, {'a'}}, {three, {'a'}}};
+  for (const auto& kind : kinds) {
+    for (std::size_t count = 0; count < 90; ++count) {
+      Bytes text;
+      for (std::size_t i = 0; i < count; ++i)
+        text.insert(text.end(), kind[0].begin(), kind[0].end());
+      const std::size_t before = text.size();
+      for (std::size_t after = 0; after < 48; ++after) {
+        text.insert(text.end(), kind[1].begin(), kind[1].end());
+      }
+      while (text.size() < 400) text.insert(text.end(), kind[0].begin(), kind[0].end());
+      SCOPED_TRACE(std::to_string(kind[0].size()) + " then " + std::to_string(kind[1].size()) +
+                   " bytes from " + std::to_string(before));
+      ASSERT_EQ(Convert(text, text.size() + 16, strictConversion), Careful(text, strictConversion));
+      for (const Bad& bad : kBad) {
+        Bytes broken(text.begin(), text.begin() + static_cast<long>(before));
+        broken.insert(broken.end(), bad.bytes.begin(), bad.bytes.end());
+        broken.insert(broken.end(), text.begin() + static_cast<long>(before), text.end());
+        const Outcome expected = Careful(broken, strictConversion);
+        ASSERT_EQ(expected.consumed, before + bad.stop) << bad.name;
+        ASSERT_EQ(Convert(broken, broken.size() + 16, strictConversion), expected) << bad.name;
+      }
+    }
+  }
+}
+
 TEST_P(ConvertUTFWidths, RandomBytes) {
   Random random{4242};
   for (int round = 0; round < 3000; ++round) {
     // Mostly well-formed text with a few bytes changed, so that conversions get far.
-    Bytes text = Text(kMixes[round % 6], 64 + random.Next() % 200, random);
+    Bytes text = Text(kMixes[round % std::size(kMixes)], 64 + random.Next() % 200, random);
     const int changes = static_cast<int>(random.Next() % 3);
     for (int i = 0; i < changes; ++i) {
       text[random.Next() % text.size()] = static_cast<UTF8>(random.Next() >> 24);

@@ -245,6 +245,92 @@ __attribute__((target("avx2,popcnt"))) inline void Step(const UTF8* source, std:
   at += (entry >> 16) & 0xFF;
 }
 
+// Runs of characters of one length, as whole lines of Cyrillic or of Japanese are, need no
+// table: where they end is known, so each character's bytes sit at fixed places.
+constexpr std::uint64_t EndsEvery(unsigned period) {
+  std::uint64_t ends = 0;
+  for (unsigned i = period - 1; i < 64; i += period) ends |= std::uint64_t{1} << i;
+  return ends;
+}
+constexpr std::uint64_t kEndsOfTwos = EndsEvery(2);
+constexpr std::uint64_t kEndsOfThrees = EndsEvery(3);
+// Bytes 0 to 62 of a chunk are known to end a character or not; whether the last one does
+// depends on the next chunk.
+constexpr std::uint64_t kLastEndUnknown = std::uint64_t{1} << 63;
+
+// The bytes at the start of a chunk that hold whole characters of the period's length only.
+inline unsigned RunOf(std::uint64_t ends, std::uint64_t periodEnds) {
+  return static_cast<unsigned>(__builtin_ctzll((ends ^ periodEnds) | kLastEndUnknown));
+}
+
+// Sixteen characters of two bytes into 16 units: a lane holds the lead in its low byte.
+__attribute__((target("avx2"))) inline void WidenTwos32(const UTF8* source, UTF16* target) {
+  const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+  const __m256i lead = _mm256_slli_epi16(_mm256_and_si256(lanes, _mm256_set1_epi16(0x1F)), 6);
+  const __m256i last = _mm256_and_si256(_mm256_srli_epi16(lanes, 8), _mm256_set1_epi16(0x3F));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), _mm256_or_si256(lead, last));
+}
+
+__attribute__((target("avx2"))) inline void WidenTwos16(const UTF8* source, UTF16* target) {
+  const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+  const __m128i lead = _mm_slli_epi16(_mm_and_si128(lanes, _mm_set1_epi16(0x1F)), 6);
+  const __m128i last = _mm_and_si128(_mm_srli_epi16(lanes, 8), _mm_set1_epi16(0x3F));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_or_si128(lead, last));
+}
+
+// Ten characters of three bytes, five from each of two 15-byte halves, into 10 units; writes
+// 13. One shuffle puts the last byte low and the middle one high in a lane, the other the lead
+// high, whose low four bits a shift by four leaves on top.
+__attribute__((target("avx2"))) inline void WidenThrees30(const UTF8* source, UTF16* target) {
+  const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(source + 15),
+                                            reinterpret_cast<const __m128i*>(source));
+  const __m256i lastTwo = _mm256_shuffle_epi8(
+      bytes, _mm256_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, 14, 13, -1, -1, -1, -1, -1, -1, 2, 1, 5, 4,
+                              8, 7, 11, 10, 14, 13, -1, -1, -1, -1, -1, -1));
+  const __m256i leads = _mm256_shuffle_epi8(
+      bytes, _mm256_setr_epi8(-1, 0, -1, 3, -1, 6, -1, 9, -1, 12, -1, -1, -1, -1, -1, -1, -1, 0, -1,
+                              3, -1, 6, -1, 9, -1, 12, -1, -1, -1, -1, -1, -1));
+  const __m256i units = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(lastTwo, _mm256_set1_epi16(0x3F)),
+                      _mm256_and_si256(_mm256_srli_epi16(lastTwo, 2), _mm256_set1_epi16(0xFC0))),
+      _mm256_slli_epi16(leads, 4));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm256_castsi256_si128(units));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 5), _mm256_extracti128_si256(units, 1));
+}
+
+// Converts the run of one length at the start of a checked chunk, if it is long enough to be
+// worth a step, and moves both positions past it; false where there is none.
+__attribute__((target("avx2"))) inline bool WidenRun(const UTF8*& source, std::uint64_t ends,
+                                                     UTF16*& target) {
+  const unsigned threes = RunOf(ends, kEndsOfThrees);
+  if (threes >= 30) {
+    WidenThrees30(source, target);
+    unsigned taken = 30;
+    if (threes >= 60) {
+      WidenThrees30(source + 30, target + 10);
+      taken = 60;
+    }
+    source += taken;
+    target += taken / 3;
+    return true;
+  }
+  const unsigned twos = RunOf(ends, kEndsOfTwos);
+  if (twos < 16) return false;
+  unsigned taken = 16;
+  if (twos >= 32) {
+    WidenTwos32(source, target);
+    taken = 32;
+    if (twos >= 48) {
+      WidenTwos16(source + 32, target + 16);
+      taken = 48;
+    }
+  } else {
+    WidenTwos16(source, target);
+  }
+  source += taken;
+  target += taken / 2;
+  return true;
+}
 }  // namespace
 
 __attribute__((target("avx2,popcnt"))) void WidenChunks(const UTF8*& sourceAt,
@@ -271,6 +357,7 @@ __attribute__((target("avx2,popcnt"))) void WidenChunks(const UTF8*& sourceAt,
       continue;
     }
     if (!CheckChunk(a, b, bits)) break;
+    if (WidenRun(source, bits.ends, target)) continue;
     // Two runs of steps, neither waiting for the other: the first from the start of the chunk
     // to the first character that starts from byte 22 on, the second from there. The first
     // stops there exactly; the second writes where the characters before it leave off, after
