@@ -255,7 +255,8 @@ constexpr std::uint64_t EndsEvery(unsigned period) {
 constexpr std::uint64_t kEndsOfTwos = EndsEvery(2);
 constexpr std::uint64_t kEndsOfThrees = EndsEvery(3);
 // Bytes 0 to 62 of a chunk are known to end a character or not; whether the last one does
-// depends on the next chunk.
+// depends on the next chunk, so a run is never counted past it (which also keeps the count
+// defined where all 64 bits agree).
 constexpr std::uint64_t kLastEndUnknown = std::uint64_t{1} << 63;
 
 // The bytes at the start of a chunk that hold whole characters of the period's length only.
@@ -298,10 +299,18 @@ __attribute__((target("avx2"))) inline void WidenThrees30(const UTF8* source, UT
   _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 5), _mm256_extracti128_si256(units, 1));
 }
 
+// Whether a checked chunk starts with a run of one length long enough to be worth a step.
+inline bool StartsWithRun(std::uint64_t ends) {
+  constexpr std::uint64_t threes = (std::uint64_t{1} << 30) - 1;
+  constexpr std::uint64_t twos = (std::uint64_t{1} << 32) - 1;
+  return ((ends ^ kEndsOfThrees) & threes) == 0 || ((ends ^ kEndsOfTwos) & twos) == 0;
+}
+
 // Converts the run of one length at the start of a checked chunk, if it is long enough to be
-// worth a step, and moves both positions past it; false where there is none.
-__attribute__((target("avx2"))) inline bool WidenRun(const UTF8*& source, std::uint64_t ends,
-                                                     UTF16*& target) {
+// worth a step, and moves both positions past it; false where there is none. Kept out of the
+// loop of the steps, which it would otherwise slow down for text it never serves.
+__attribute__((target("avx2"), noinline)) bool WidenRun(const UTF8*& source, std::uint64_t ends,
+                                                        UTF16*& target) {
   const unsigned threes = RunOf(ends, kEndsOfThrees);
   if (threes >= 30) {
     WidenThrees30(source, target);
@@ -314,18 +323,15 @@ __attribute__((target("avx2"))) inline bool WidenRun(const UTF8*& source, std::u
     target += taken / 3;
     return true;
   }
+  // A shorter run of two-byte characters, as a long Russian word makes, is not worth checking
+  // the rest of the chunk again.
   const unsigned twos = RunOf(ends, kEndsOfTwos);
-  if (twos < 16) return false;
-  unsigned taken = 16;
-  if (twos >= 32) {
-    WidenTwos32(source, target);
-    taken = 32;
-    if (twos >= 48) {
-      WidenTwos16(source + 32, target + 16);
-      taken = 48;
-    }
-  } else {
-    WidenTwos16(source, target);
+  if (twos < 32) return false;
+  WidenTwos32(source, target);
+  unsigned taken = 32;
+  if (twos >= 48) {
+    WidenTwos16(source + 32, target + 16);
+    taken = 48;
   }
   source += taken;
   target += taken / 2;
@@ -357,7 +363,7 @@ __attribute__((target("avx2,popcnt"))) void WidenChunks(const UTF8*& sourceAt,
       continue;
     }
     if (!CheckChunk(a, b, bits)) break;
-    if (WidenRun(source, bits.ends, target)) continue;
+    if (StartsWithRun(bits.ends) && WidenRun(source, bits.ends, target)) continue;
     // Two runs of steps, neither waiting for the other: the first from the start of the chunk
     // to the first character that starts from byte 22 on, the second from there. The first
     // stops there exactly; the second writes where the characters before it leave off, after
