@@ -16,6 +16,7 @@ extern "C" {
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -158,5 +159,8 @@ void RegisterBenchmarks() {
 
 int main(int argc, char** argv) {
   RegisterBenchmarks();
+  std::printf(
+      "The goal is against openssl and glib, which do the same work; libb64 breaks lines every "
+      "72 characters, other work, shown for reference only.\n");
   return velto::bench::RunWithPeerRatios(argc, argv, {{"encode", 1.5}, {"decode", 1.5}});
 }

@@ -53,9 +53,19 @@ void BM_ClickToRepaintedFrame(benchmark::State& state) {
     XTestFakeButtonEvent(x, 1, True, CurrentTime);
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
     XFlush(x);
+    const auto giveUp = start + std::chrono::seconds(5);
+    bool lost = false;
     while (GetControl32BitValue(box) == value || display::ScreenDrawCount(window) == draws) {
-      display::Pause(0);
+      if (Clock::now() > giveUp) {
+        state.SkipWithError("the click was not repainted within 5 s");
+        lost = true;
+        break;
+      }
+      // A wait of a millisecond, not none: a timer that is always due would keep the
+      // lower-priority frame drawing from running.
+      display::Pause(0.001);
     }
+    if (lost) break;
     display::Flush();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     latencies.push_back(seconds * 1000.0);

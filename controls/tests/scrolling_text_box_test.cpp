@@ -9,6 +9,7 @@
 #include "platform/testing/display_list.h"
 #include "platform/testing/system_testing.h"
 #include "platform/testing/user.h"
+#include "platform/testing/window_picture.h"
 
 namespace {
 
@@ -200,6 +201,77 @@ TEST_F(ScrollingTextBoxTest, ScrollToClampsNegativesAndANewTextGoesBackToTheTop)
   ASSERT_EQ(SetText(Text("another text")), noErr);
   EXPECT_EQ(OriginY(), 0);
   EXPECT_EQ(ScrollInfo().origin.y, 0);
+}
+
+TEST_F(ScrollingTextBoxTest, ThePointerScrollsItThroughItsScrollBar) {
+  // 120 high with twenty lines: the image is 20 x 12 + 23 = 263 and the origin goes to 143.
+  // The bar (x 195 to 210) has arrows of 15 at each end and a track of 90, where the thumb is
+  // 90 * 120 / 263 = 41 long, with 49 of room to move in.
+  const CGRect frame = CGRectMake(10, 20, 200, 120);
+  ASSERT_EQ(HIViewSetFrame(fScrollView, &frame), noErr);
+  std::string lines = "1";
+  for (int i = 2; i <= 20; ++i) lines += "\n" + std::to_string(i);
+  ASSERT_EQ(SetText(Text(lines.c_str())), noErr);
+  ASSERT_EQ(ScrollInfo().imageSize.height, 263);
+  constexpr SInt16 kBarX = 202;
+  const Point upArrow{27, kBarX};
+  const Point downArrow{133, kBarX};
+  ControlPartCode part = kControlNoPart;
+  EXPECT_EQ(FindControlUnderMouse(downArrow, fWindow, &part), fScrollView);
+  EXPECT_EQ(part, kControlDownButtonPart);
+  EXPECT_EQ(FindControlUnderMouse(Point{80, 100}, fWindow, &part), fBox) << "the text, not the bar";
+
+  const struct {
+    Point at;
+    ControlPartCode part;
+    CGFloat origin;
+  } clicks[] = {
+      {downArrow, kControlDownButtonPart, 13},  // a line
+      {downArrow, kControlDownButtonPart, 26},
+      {upArrow, kControlUpButtonPart, 13},
+      {Point{123, kBarX}, kControlPageDownPart, 133},  // a page: the view's height
+      {Point{40, kBarX}, kControlPageUpPart, 13},
+      {upArrow, kControlUpButtonPart, 0},
+      {upArrow, kControlUpButtonPart, 0},  // no farther than the top
+  };
+  for (const auto& c : clicks) {
+    EXPECT_EQ(FindControlUnderMouse(c.at, fWindow, &part), fScrollView);
+    EXPECT_EQ(part, c.part) << c.at.v;
+    EXPECT_EQ(user::ClickAt(fWindow, c.at), noErr);
+    EXPECT_EQ(OriginY(), c.origin) << c.at.v;
+    EXPECT_EQ(ScrollInfo().origin.y, c.origin) << "the scroll view follows";
+  }
+
+  // At the top the thumb spans 35 to 76; its middle is where the hit test finds it, painted.
+  const unsigned long marks = user::NeedsDisplayCount(fScrollView);
+  const user::WindowPixels top = user::PaintWindowPixels(fWindow);
+  EXPECT_EQ(FindControlUnderMouse(Point{55, kBarX}, fWindow, &part), fScrollView);
+  EXPECT_EQ(part, kControlIndicatorPart);
+  const uint32_t thumb = top.At(kBarX, 55);
+  const uint32_t track = top.At(kBarX, 100);
+  EXPECT_LT(thumb & 0xFF, (track & 0xFF) - 40) << "the thumb is darker than the track";
+  EXPECT_EQ(top.At(kBarX, 77), track) << "the thumb ends where its part ends";
+  // Dragged down by half its room, the view scrolls half way; past the end, to the end.
+  EXPECT_EQ(user::DragFrom(fWindow, Point{55, kBarX}, Point{80, kBarX}), noErr);
+  EXPECT_EQ(OriginY(), 73);  // 25 of 49 of 143
+  EXPECT_GT(user::NeedsDisplayCount(fScrollView), marks) << "the thumb moved: paint it again";
+  EXPECT_EQ(user::DragFrom(fWindow, Point{80, kBarX}, Point{300, kBarX}), noErr);
+  EXPECT_EQ(OriginY(), 143);
+  EXPECT_EQ(ScrollInfo().origin.y, 143);
+  // At the end the thumb spans 84 to 125.
+  const user::WindowPixels end = user::PaintWindowPixels(fWindow);
+  EXPECT_EQ(end.At(kBarX, 55), track) << "the thumb left the top";
+  EXPECT_EQ(end.At(kBarX, 100), thumb);
+  EXPECT_EQ(FindControlUnderMouse(Point{100, kBarX}, fWindow, &part), fScrollView);
+  EXPECT_EQ(part, kControlIndicatorPart);
+  // The arrows are painted at the ends: a dark triangle in the middle of each.
+  EXPECT_LT(end.At(kBarX, upArrow.v) & 0xFF, (track & 0xFF) - 100);
+  EXPECT_LT(end.At(kBarX, downArrow.v) & 0xFF, (track & 0xFF) - 100);
+
+  // A disabled box's scroll bar takes no clicks.
+  DisableControl(fScrollView);
+  EXPECT_EQ(user::ClickAt(fWindow, upArrow), eventNotHandledErr);
+  EXPECT_EQ(OriginY(), 143);
 }
 
 TEST_F(ScrollingTextBoxTest, TabbingFocusesTheBoxAndTabbingAgainLeavesIt) {

@@ -7,6 +7,7 @@
 #include "platform/menus.h"
 #include "platform/testing/window_picture.h"
 
+#include <unistd.h>
 #include <cstdio>
 
 namespace velto::tolv {
@@ -218,7 +219,8 @@ TEST_F(PopupTest, TextWidgetsPaintIntoAPictureOfTheWindow) {
   ASSERT_EQ(user::ChooseMenuItem(CTolvDialog::GetPlatformControl(h, 5), 2), noErr);
   SetString(h, 6, "Licence text, long enough to wrap inside the scrolling box.");
   SetString(h, 7, "Editable text in a text view.");
-  const std::string path = ::testing::TempDir() + "/text_widgets.png";
+  const std::string path =
+      ::testing::TempDir() + "/text_widgets-" + std::to_string(getpid()) + ".png";
   ASSERT_EQ(user::WriteWindowPNG(fWindow, path), noErr);
   std::FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);

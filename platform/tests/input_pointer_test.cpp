@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -145,7 +146,8 @@ TEST_F(Pointer, AButtonClicksOnlyWhenReleasedOverIt) {
 }
 
 TEST_F(Pointer, ScrollBarPartsUnderThePointer) {
-  // 200 long: the thumb is 200 * 30 / 130 = 46 long, with 154 of room to move in.
+  // 200 long and 16 thick: square arrows at 10-26 and 194-210, and between them a track of
+  // 168 where the thumb is 168 * 30 / 130 = 38 long, with 130 of room to move in.
   ControlRef bar = nullptr;
   const Rect frame{50, 10, 66, 210};
   ASSERT_EQ(CreateScrollBarControl(window_, &frame, 50, 0, 100, 30, false, nullptr, &bar), noErr);
@@ -155,7 +157,7 @@ TEST_F(Pointer, ScrollBarPartsUnderThePointer) {
     ControlPartCode part;
     SInt32 value;
   } cases[] = {
-      // At 50 the thumb spans 87 to 133, at 20 it spans 41 to 87.
+      // At 50 the thumb spans 91 to 129, at 20 it spans 52 to 90.
       {30, kControlPageUpPart, 20},
       {190, kControlPageDownPart, 50},
       {190, kControlPageDownPart, 80},
@@ -168,19 +170,139 @@ TEST_F(Pointer, ScrollBarPartsUnderThePointer) {
     EXPECT_EQ(GetControl32BitValue(bar), c.value) << c.x;
   }
   Take();
-  // At 80 the thumb spans 133 to 179; dragged by its room to the left it reaches the minimum.
+  // At 80 the thumb spans 130 to 168; dragged by its room to the left it reaches the minimum.
   ControlPartCode part = 0;
   FindControlUnderMouse(Point{58, 150}, window_, &part);
   EXPECT_EQ(part, kControlIndicatorPart);
-  EXPECT_EQ(DragFrom(window_, Point{58, 150}, Point{58, 150 - 123}), noErr);
+  EXPECT_EQ(DragFrom(window_, Point{58, 150}, Point{58, 150 - 130}), noErr);
   EXPECT_EQ(GetControl32BitValue(bar), 0);
   EXPECT_EQ(Take(), (std::vector<std::string>{"changed 9 to 0", "hit 9 part 129", "command 9"}))
       << "without live tracking the value is told once, on release";
-  EXPECT_EQ(DragFrom(window_, Point{58, 20}, Point{58, 400}), noErr);
+  // At 0 the thumb spans 26 to 64.
+  EXPECT_EQ(DragFrom(window_, Point{58, 40}, Point{58, 400}), noErr);
   EXPECT_EQ(GetControl32BitValue(bar), 100) << "dragging past the end stops at the maximum";
-  // The arrows' parts are there for the keyboard's and the simulated user's clicks.
-  EXPECT_EQ(ClickPart(bar, kControlUpButtonPart), noErr);
-  EXPECT_EQ(GetControl32BitValue(bar), 99);
+  // With nothing to scroll there is no thumb: the track is all page.
+  SetControl32BitMaximum(bar, 0);
+  FindControlUnderMouse(Point{58, 40}, window_, &part);
+  EXPECT_EQ(part, kControlPageDownPart);
+}
+
+// What ClickPart sends for one part of the bar, from the given value; the value is put back.
+std::vector<std::string> ClickPartLog(ControlRef bar, ControlPartCode part, SInt32 from,
+                                      HandlerLog& log) {
+  SetControl32BitValue(bar, from);
+  log.entries.clear();
+  EXPECT_EQ(ClickPart(bar, part), noErr);
+  std::vector<std::string> entries = std::move(log.entries);
+  log.entries.clear();
+  SetControl32BitValue(bar, from);
+  return entries;
+}
+
+TEST_F(Pointer, APointerClickOnAnArrowStepsAsTheArrowPartDoes) {
+  // A vertical bar 15 wide (arrows 15 long) and a horizontal one 16 high (arrows 16 long).
+  struct Case {
+    Rect frame;
+    Point up;    // the middle of the arrow at the top or the left
+    Point down;  // the middle of the arrow at the bottom or the right
+  } cases[] = {
+      {Rect{20, 300, 220, 315}, Point{27, 307}, Point{212, 307}},
+      {Rect{250, 20, 266, 220}, Point{258, 28}, Point{258, 212}},
+  };
+  for (const Case& c : cases) {
+    ControlRef bar = nullptr;
+    ASSERT_EQ(CreateScrollBarControl(window_, &c.frame, 5, 0, 10, 3, false, nullptr, &bar), noErr);
+    SetControlCommandID(bar, 8);
+    struct Step {
+      Point at;
+      ControlPartCode part;
+      SInt32 from;
+      SInt32 to;
+    } steps[] = {
+        {c.up, kControlUpButtonPart, 5, 4},
+        {c.down, kControlDownButtonPart, 5, 6},
+        {c.up, kControlUpButtonPart, 0, 0},  // already at the end: hit and command, no change
+        {c.down, kControlDownButtonPart, 10, 10},
+    };
+    for (const Step& s : steps) {
+      const std::vector<std::string> partLog = ClickPartLog(bar, s.part, s.from, log_);
+      ControlPartCode part = 0;
+      EXPECT_EQ(FindControlUnderMouse(s.at, window_, &part), bar);
+      EXPECT_EQ(part, s.part) << s.at.v << "," << s.at.h;
+      ASSERT_EQ(ClickAt(window_, s.at), noErr);
+      EXPECT_EQ(GetControl32BitValue(bar), s.to) << s.at.v << "," << s.at.h;
+      EXPECT_EQ(Take(), partLog) << s.at.v << "," << s.at.h;
+      SetControl32BitValue(bar, s.from);
+    }
+    // A press on an arrow released off it does nothing, as with a button.
+    SetControl32BitValue(bar, 5);
+    Take();
+    EXPECT_EQ(DragFrom(window_, c.up, Point{SInt16(c.up.v + 100), SInt16(c.up.h + 100)}), noErr);
+    EXPECT_EQ(GetControl32BitValue(bar), 5);
+    EXPECT_TRUE(Take().empty());
+    DisposeControl(bar);
+  }
+}
+
+TEST_F(Pointer, ScrollBarsArePaintedWhereTheHitTestFindsTheirParts) {
+  struct Case {
+    Rect frame;
+    bool vertical;
+  } cases[] = {{Rect{20, 300, 220, 315}, true}, {Rect{250, 20, 266, 220}, false}};
+  for (const Case& c : cases) {
+    ControlRef bar = nullptr;
+    ASSERT_EQ(CreateScrollBarControl(window_, &c.frame, 3, 0, 10, 3, false, nullptr, &bar), noErr);
+    const WindowPixels pixels = PaintWindowPixels(window_);
+    // Along the bar's middle line, each part found by the hit test as a run of pixels.
+    const int across =
+        c.vertical ? (c.frame.left + c.frame.right) / 2 : (c.frame.top + c.frame.bottom) / 2;
+    const int from = c.vertical ? c.frame.top : c.frame.left;
+    const int to = c.vertical ? c.frame.bottom : c.frame.right;
+    struct Run {
+      ControlPartCode part;
+      int start;
+      int end;
+    };
+    std::vector<Run> runs;
+    for (int along = from; along < to; ++along) {
+      const Point at =
+          c.vertical ? Point{SInt16(along), SInt16(across)} : Point{SInt16(across), SInt16(along)};
+      ControlPartCode part = 0;
+      FindControlUnderMouse(at, window_, &part);
+      if (runs.empty() || runs.back().part != part) runs.push_back(Run{part, along, along});
+      runs.back().end = along + 1;
+    }
+    auto grey = [&](int along) {
+      return int((c.vertical ? pixels.At(across, along) : pixels.At(along, across)) & 0xFF);
+    };
+    std::vector<ControlPartCode> parts;
+    for (const Run& run : runs) parts.push_back(run.part);
+    ASSERT_EQ(parts, (std::vector<ControlPartCode>{kControlUpButtonPart, kControlPageUpPart,
+                                                   kControlIndicatorPart, kControlPageDownPart,
+                                                   kControlDownButtonPart}));
+    const int track = grey(runs[1].start + 1);
+    EXPECT_GT(track, 200) << "the track is light";
+    EXPECT_EQ(grey(runs[3].end - 1), track);
+    for (const Run& arrow : {runs[0], runs[4]}) {
+      const int middle = (arrow.start + arrow.end) / 2;
+      EXPECT_LT(grey(middle), track - 100) << "a dark triangle in the middle of the arrow";
+      // The arrow's box ends where the hit test's arrow ends; the track follows.
+      const int edge = arrow.part == kControlUpButtonPart ? arrow.end - 1 : arrow.start;
+      const int beyond = arrow.part == kControlUpButtonPart ? arrow.end : arrow.start - 1;
+      EXPECT_LT(grey(edge), track - 40) << "the arrow's frame at " << edge;
+      EXPECT_EQ(grey(beyond), track) << "the track at " << beyond;
+      EXPECT_GT(grey(middle + (arrow.part == kControlUpButtonPart ? -5 : 5)), track - 40)
+          << "the box is light around the triangle";
+    }
+    const Run& thumb = runs[2];
+    const int thumbGrey = grey((thumb.start + thumb.end) / 2);
+    EXPECT_LT(thumbGrey, track - 40) << "the thumb is darker than the track";
+    EXPECT_EQ(grey(thumb.start - 1), track);
+    EXPECT_EQ(grey(thumb.end), track);
+    EXPECT_EQ(grey(thumb.start + 2), thumbGrey) << "the thumb starts where its part starts";
+    EXPECT_EQ(grey(thumb.end - 3), thumbGrey);
+    DisposeControl(bar);
+  }
 }
 
 TEST_F(Pointer, LiveSlidersFollowThePointer) {
@@ -266,7 +388,8 @@ TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
 
 // The colour of one pixel of the window's content in its picture.
 std::array<int, 3> ContentPixel(WindowRef window, Point at) {
-  const std::string path = ::testing::TempDir() + "velto_input_menu.png";
+  const std::string path =
+      ::testing::TempDir() + "/velto_input_menu-" + std::to_string(getpid()) + ".png";
   EXPECT_EQ(WriteWindowPNG(window, path), noErr);
   png_image read;
   std::memset(&read, 0, sizeof(read));

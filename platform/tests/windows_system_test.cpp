@@ -171,7 +171,8 @@ TEST_F(WindowPicture, WritesAPngOfTheWindowWithATitleBar) {
   CreateSliderControl(window, &frame, 5, 0, 10, 0, 0, false, nullptr, &c);
   CreateProgressBarControl(window, &frame, 5, 0, 10, false, &c);
   ShowWindow(window);
-  const std::string path = ::testing::TempDir() + "velto_window_picture.png";
+  const std::string path =
+      ::testing::TempDir() + "/velto_window_picture-" + std::to_string(getpid()) + ".png";
   ASSERT_EQ(WriteWindowPNG(window, path), noErr);
   FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,7 +157,8 @@ class WidgetGallery : public ::testing::Test {
 
 TEST_F(WidgetGallery, LooksAsThePersonWhoCheckedItSaw) {
   const std::string reference = std::string(VELTO_TEST_DATA_DIR) + "/widget_gallery.png";
-  const std::string painted = ::testing::TempDir() + "/widget_gallery.png";
+  const std::string painted =
+      ::testing::TempDir() + "/widget_gallery-" + std::to_string(getpid()) + ".png";
   ASSERT_EQ(user::WriteWindowPNG(fWindow, painted), noErr);
   if (const char* update = std::getenv("VELTO_UPDATE_GALLERY"); update && *update == '1') {
     ASSERT_EQ(std::rename(painted.c_str(), reference.c_str()), 0);

@@ -120,13 +120,14 @@ std::string Read(const fs::path& path) {
 // One run of the sample, with its output kept in files.
 class Sample {
  public:
-  Sample(const std::string& name, const std::string& arguments) {
+  Sample(const std::string& name, const std::string& arguments,
+         const std::string& environment = "") {
     dir_ = fs::temp_directory_path() / ("velto-wizard-on-screen-" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     pid_ = fork();
     if (pid_ == 0) {
-      const std::string line = std::string("exec '") + SETUP_WIZARD_PROGRAM + "' --resources '" +
+      const std::string line = environment + " exec '" + SETUP_WIZARD_PROGRAM + "' --resources '" +
                                SETUP_WIZARD_RESOURCES + "' " + arguments + " > '" +
                                (dir_ / "out").string() + "' 2> '" + (dir_ / "err").string() + "'";
       execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
@@ -183,9 +184,11 @@ class WizardOnScreen : public testing::Test {
     return Shell(std::string("xdotool search --sync --onlyvisible --name '") + kTitle +
                  "' 2>/dev/null | head -n 1");
   }
-  static void Click(const std::string& window, uint16_t id) {
+  static void Click(const std::string& window, uint16_t id, int scale = 1) {
     ASSERT_EQ(Spots().count(id), 1u) << "view " << id << " not found in the layout";
-    const Spot spot = Spots().at(id);
+    Spot spot = Spots().at(id);
+    spot.x *= scale;
+    spot.y *= scale;
     Shell("xdotool mousemove --window " + window + " " + std::to_string(spot.x) + " " +
           std::to_string(spot.y) + " click 1");
   }
@@ -294,6 +297,23 @@ TEST_F(WizardOnScreen, CloseButtonCancelsAsTheCloseBoxDoes) {
   // What the window manager's close button sends.
   RequestClose(window);
   EXPECT_EQ(sample.Finish(), Scripted("close", "click 93\nclose\n"));
+}
+
+TEST_F(WizardOnScreen, ScreenScaleFactorDoublesTheWindowAndClicksStillHit) {
+  Sample sample("scaled", "--display", "GDK_SCALE=2");
+  const std::string window = WindowOf(sample);
+  ASSERT_FALSE(window.empty()) << Read(sample.Dir() / "err");
+  const std::string geometry = Shell("xwininfo -id " + window + " | grep -E 'Width|Height'");
+  const Spot next = Spots().at(kNextId);
+  // The content is painted at twice the size, so the window is at least twice as wide as the
+  // middle of the Next button is far from its left.
+  int width = 0;
+  std::sscanf(geometry.c_str(), " Width: %d", &width);
+  EXPECT_GT(width, 2 * next.x) << geometry;
+  Click(window, kNextId, 2);
+  Settle();
+  RequestClose(window);
+  EXPECT_EQ(sample.Finish(), Scripted("scaled", "click 93\nclose\n"));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include "controls/cf_text.h"
 #include "platform/menus.h"
+#include "platform/scroll_view.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace velto::platform::input {
 namespace {
@@ -14,15 +16,15 @@ bool Inside(Point p, const Rect& r) {
   return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
 }
 
-double Fraction(ControlRef control) {
-  const double span = double(control->maximum) - control->minimum;
-  return span > 0 ? (double(control->value) - control->minimum) / span : 0;
+double Fraction(const ScrollRange& range) {
+  const double span = double(range.maximum) - range.minimum;
+  return span > 0 ? (double(range.value) - range.minimum) / span : 0;
 }
 
-SInt32 ValueOfFraction(ControlRef control, double fraction) {
+SInt32 ValueOfFraction(const ScrollRange& range, double fraction) {
   fraction = std::clamp(fraction, 0.0, 1.0);
-  const double span = double(control->maximum) - control->minimum;
-  return static_cast<SInt32>(std::lround(control->minimum + fraction * span));
+  const double span = double(range.maximum) - range.minimum;
+  return static_cast<SInt32>(std::lround(range.minimum + fraction * span));
 }
 
 }  // namespace
@@ -31,7 +33,11 @@ bool IsVertical(const Rect& r) {
   return r.bottom - r.top > r.right - r.left;
 }
 
-ScrollBarGeometry ScrollBarParts(ControlRef bar, const Rect& r) {
+ScrollRange RangeOf(ControlRef control) {
+  return ScrollRange{control->minimum, control->maximum, control->value, control->viewSize};
+}
+
+ScrollBarGeometry ScrollBarParts(const ScrollRange& bar, const Rect& r) {
   ScrollBarGeometry g{};
   g.vertical = IsVertical(r);
   const SInt16 length = g.vertical ? r.bottom - r.top : r.right - r.left;
@@ -40,11 +46,12 @@ ScrollBarGeometry ScrollBarParts(ControlRef bar, const Rect& r) {
   const SInt16 arrow =
       std::max<SInt16>(0, std::min<SInt16>({kScrollBarArrowLength, thickness, SInt16(length / 3)}));
   const SInt16 trackLength = std::max<SInt16>(0, length - 2 * arrow);
-  const SInt32 range = SInt32(std::max<SInt64>(0, SInt64{bar->maximum} - bar->minimum));
-  SInt16 thumb = bar->viewSize > 0 && range + bar->viewSize > 0
-                     ? SInt16(double(trackLength) * bar->viewSize / (double(range) + bar->viewSize))
+  const SInt32 range = SInt32(std::max<SInt64>(0, SInt64{bar.maximum} - bar.minimum));
+  SInt16 thumb = bar.viewSize > 0 && range + bar.viewSize > 0
+                     ? SInt16(double(trackLength) * bar.viewSize / (double(range) + bar.viewSize))
                      : SInt16(trackLength / 4);
   thumb = std::min<SInt16>(trackLength, std::max<SInt16>(kScrollBarMinThumb, thumb));
+  if (range == 0) thumb = 0;
   const SInt16 thumbAt = SInt16(arrow + std::lround(Fraction(bar) * (trackLength - thumb)));
   auto along = [&](SInt16 from, SInt16 to) {
     return g.vertical ? Rect{SInt16(r.top + from), r.left, SInt16(r.top + to), r.right}
@@ -57,13 +64,67 @@ ScrollBarGeometry ScrollBarParts(ControlRef bar, const Rect& r) {
   return g;
 }
 
-SInt32 ScrollBarValueAt(ControlRef bar, const Rect& r, SInt32 pos) {
+ScrollBarGeometry ScrollBarParts(ControlRef bar, const Rect& r) {
+  return ScrollBarParts(RangeOf(bar), r);
+}
+
+ControlPartCode ScrollBarPartAt(const ScrollBarGeometry& g, Point where) {
+  if (Inside(where, g.upArrow)) return kControlUpButtonPart;
+  if (Inside(where, g.downArrow)) return kControlDownButtonPart;
+  if (Inside(where, g.thumb)) return kControlIndicatorPart;
+  const bool before = g.vertical ? where.v < g.thumb.top : where.h < g.thumb.left;
+  return before ? kControlPageUpPart : kControlPageDownPart;
+}
+
+SInt32 ScrollBarValueAt(const ScrollRange& bar, const Rect& r, SInt32 pos) {
   const ScrollBarGeometry g = ScrollBarParts(bar, r);
   const SInt32 start = g.vertical ? g.track.top : g.track.left;
   const SInt32 room = g.vertical ? (g.track.bottom - g.track.top) - (g.thumb.bottom - g.thumb.top)
                                  : (g.track.right - g.track.left) - (g.thumb.right - g.thumb.left);
-  if (room <= 0) return bar->value;
+  if (room <= 0) return bar.value;
   return ValueOfFraction(bar, double(pos - start) / room);
+}
+
+SInt32 ScrollBarValueAt(ControlRef bar, const Rect& r, SInt32 pos) {
+  return ScrollBarValueAt(RangeOf(bar), r, pos);
+}
+
+ScrollViewBar ScrollViewBarOf(ControlRef scrollView, const Rect& r, bool vertical) {
+  ScrollViewBar result{};
+  const UInt32 options = ScrollViewOptions(scrollView);
+  const bool hasVertical = options & kHIScrollViewOptionsVertScroll;
+  const bool hasHorizontal = options & kHIScrollViewOptionsHorizScroll;
+  if (vertical ? !hasVertical : !hasHorizontal) return result;
+  // Where both bars stand, the corner between them belongs to neither.
+  if (vertical) {
+    result.bar = Rect{r.top, SInt16(r.right - kScrollBarWidth),
+                      SInt16(r.bottom - (hasHorizontal ? kScrollBarWidth : 0)), r.right};
+  } else {
+    result.bar = Rect{SInt16(r.bottom - kScrollBarWidth), r.left, r.bottom,
+                      SInt16(r.right - (hasVertical ? kScrollBarWidth : 0))};
+  }
+  HIScrollViewInfo info{};
+  HIScrollViewGetInfo(scrollView, &info);
+  const CGFloat image = vertical ? info.imageSize.height : info.imageSize.width;
+  const CGFloat view = vertical ? info.viewSize.height : info.viewSize.width;
+  const CGFloat origin = vertical ? info.origin.y : info.origin.x;
+  auto whole = [](CGFloat v) {
+    return static_cast<SInt32>(std::lround(std::clamp<CGFloat>(v, 0, INT32_MAX / 2)));
+  };
+  const SInt32 maximum = whole(image - view);
+  result.range = ScrollRange{0, maximum, std::min(whole(origin), maximum), whole(view)};
+  return result;
+}
+
+ControlPartCode ScrollViewPartAt(ControlRef scrollView, const Rect& r, Point where,
+                                 bool* vertical) {
+  for (const bool side : {true, false}) {
+    const ScrollViewBar bar = ScrollViewBarOf(scrollView, r, side);
+    if (!Inside(where, bar.bar)) continue;
+    if (vertical) *vertical = side;
+    return ScrollBarPartAt(ScrollBarParts(bar.range, bar.bar), where);
+  }
+  return kControlNoPart;
 }
 
 SliderGeometry SliderParts(ControlRef slider, const Rect& r) {
@@ -80,14 +141,14 @@ SliderGeometry SliderParts(ControlRef slider, const Rect& r) {
     g.across = SInt16((r.top + r.bottom) / 2);
   }
   g.thumbCentre =
-      g.trackStart + SInt32(std::lround(Fraction(slider) * (g.trackEnd - g.trackStart)));
+      g.trackStart + SInt32(std::lround(Fraction(RangeOf(slider)) * (g.trackEnd - g.trackStart)));
   return g;
 }
 
 SInt32 SliderValueAt(ControlRef slider, const Rect& r, SInt32 pos) {
   const SliderGeometry g = SliderParts(slider, r);
   if (g.trackEnd == g.trackStart) return slider->value;
-  return ValueOfFraction(slider, double(pos - g.trackStart) / (g.trackEnd - g.trackStart));
+  return ValueOfFraction(RangeOf(slider), double(pos - g.trackStart) / (g.trackEnd - g.trackStart));
 }
 
 std::vector<Rect> TabRects(ControlRef tabs, const Rect& r) {
@@ -118,14 +179,10 @@ ControlPartCode StandardPartAt(ControlRef control, const Rect& r, Point where) {
       return kControlMenuPart;
     case kControlKindSlider:
       return kControlIndicatorPart;
-    case kControlKindScrollBar: {
-      const ScrollBarGeometry g = ScrollBarParts(control, r);
-      if (Inside(where, g.upArrow)) return kControlUpButtonPart;
-      if (Inside(where, g.downArrow)) return kControlDownButtonPart;
-      if (Inside(where, g.thumb)) return kControlIndicatorPart;
-      const bool before = g.vertical ? where.v < g.thumb.top : where.h < g.thumb.left;
-      return before ? kControlPageUpPart : kControlPageDownPart;
-    }
+    case kControlKindScrollBar:
+      return ScrollBarPartAt(ScrollBarParts(control, r), where);
+    case kControlKindHIScrollView:
+      return ScrollViewPartAt(control, r, where, nullptr);
     case kControlKindTabs: {
       const std::vector<Rect> tabs = TabRects(control, r);
       for (size_t i = 0; i < tabs.size(); ++i) {

@@ -4,14 +4,18 @@
 #include "input/part_geometry.h"
 #include "input/text_hit.h"
 #include "platform/menus.h"
+#include "platform/scroll_view.h"
 #include "text_view/txn_object.h"
 #include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velto::platform::input {
 namespace {
 
-enum class Drag { kNone, kButton, kThumb, kText, kPaneText, kMenu };
+enum class Drag { kNone, kButton, kThumb, kText, kPaneText, kMenu, kScroller };
 
 struct Press {
   Drag drag = Drag::kNone;
@@ -25,6 +29,7 @@ struct Press {
   size_t anchor = 0;  // text: the end of the selection that stays
   TXNObject textObject = nullptr;
   bool movedInMenu = false;
+  bool vertical = false;  // scroller: the scroll view's bar along its right edge
 };
 
 Press& Current() {
@@ -114,6 +119,61 @@ void PlaceCaret(Press& press, Point where, bool extend) {
   MarkNeedsDisplay(press.control);
 }
 
+// Scrolls the view's subview to the origin along one bar, within its image.
+void ScrollAlong(ControlRef view, bool vertical, SInt32 origin) {
+  HIScrollViewInfo info{};
+  HIScrollViewGetInfo(view, &info);
+  (vertical ? info.origin.y : info.origin.x) = std::max<SInt32>(0, origin);
+  ScrollViewScrollTo(view, info.origin);
+}
+
+// The arrows scroll by a line and the track by a page at the press; the thumb is dragged.
+OSStatus PressScroller(ControlRef view, bool vertical, ControlPartCode part, Point where) {
+  const ScrollViewBar bar = ScrollViewBarOf(view, ContentRect(view), vertical);
+  const ScrollBarGeometry g = ScrollBarParts(bar.range, bar.bar);
+  HIScrollViewInfo info{};
+  HIScrollViewGetInfo(view, &info);
+  const SInt32 line = std::max<SInt32>(
+      1, SInt32(std::lround(vertical ? info.lineSize.height : info.lineSize.width)));
+  const SInt32 page = std::max<SInt32>(1, bar.range.viewSize);
+  const SInt32 value = bar.range.value;
+  switch (part) {
+    case kControlUpButtonPart:
+      ScrollAlong(view, vertical, value - line);
+      return noErr;
+    case kControlDownButtonPart:
+      ScrollAlong(view, vertical, value + line);
+      return noErr;
+    case kControlPageUpPart:
+      ScrollAlong(view, vertical, value - page);
+      return noErr;
+    case kControlPageDownPart:
+      ScrollAlong(view, vertical, value + page);
+      return noErr;
+    case kControlIndicatorPart: {
+      Press press;
+      press.drag = Drag::kScroller;
+      press.window = view->window;
+      press.control = view;
+      press.part = part;
+      press.vertical = vertical;
+      press.grab = Along(g.vertical, where) - (g.vertical ? g.thumb.top : g.thumb.left);
+      Current() = press;
+      return noErr;
+    }
+    default:
+      return eventNotHandledErr;
+  }
+}
+
+void DragScroller(const Press& press, Point where) {
+  const ScrollViewBar bar =
+      ScrollViewBarOf(press.control, ContentRect(press.control), press.vertical);
+  const bool vertical = IsVertical(bar.bar);
+  ScrollAlong(press.control, press.vertical,
+              ScrollBarValueAt(bar.range, bar.bar, Along(vertical, where) - press.grab));
+}
+
 void DragText(Press& press, Point where) {
   std::optional<TextPlacement> placement = PlacementOf(press.control);
   if (!placement) return;
@@ -132,12 +192,16 @@ bool IsTracking() {
   return Current().drag != Drag::kNone && IsLive(Current());
 }
 
-OSStatus PressControl(ControlRef control, ControlPartCode part, const Point* where,
-                      EventModifiers modifiers, const SInt32* dragTo) {
-  // A press whose release never came (the display lost it) lets go of its control first.
+// A press whose release never came (the display lost it) lets go of its control first.
+void ForgetStalePress() {
   const Press stale = Current();
   Current() = Press{};
   if (stale.drag == Drag::kButton && IsLive(stale)) HiliteControl(stale.control, kControlNoPart);
+}
+
+OSStatus PressControl(ControlRef control, ControlPartCode part, const Point* where,
+                      EventModifiers modifiers, const SInt32* dragTo) {
+  ForgetStalePress();
   OSStatus status = BeginTrackClick(control, &part);
   if (status != noErr || part == kControlNoPart || !IsLiveControl(control)) return status;
   Press press;
@@ -242,9 +306,15 @@ OSStatus PointerDown(WindowRef window, Point where, EventModifiers modifiers, UI
   if (!control || control == window->root || control == window->content) {
     return eventNotHandledErr;
   }
-  if (!EffectivelyActive(control) || !IsControlEnabled(control) || !control->tracks) {
-    return eventNotHandledErr;
+  if (!EffectivelyActive(control) || !IsControlEnabled(control)) return eventNotHandledErr;
+  if (control->kind.kind == kControlKindHIScrollView) {
+    bool vertical = false;
+    const ControlPartCode part = ScrollViewPartAt(control, ContentRect(control), where, &vertical);
+    if (part == kControlNoPart) return eventNotHandledErr;
+    ForgetStalePress();
+    return PressScroller(control, vertical, part, where);
   }
+  if (!control->tracks) return eventNotHandledErr;
   const ControlPartCode part = PartAt(control, where);
   if (part == kControlNoPart) return eventNotHandledErr;
   return PressControl(control, part, &where, modifiers);
@@ -278,6 +348,9 @@ OSStatus PointerMoved(WindowRef window, Point where, EventModifiers) {
       break;
     case Drag::kText:
       DragText(press, where);
+      break;
+    case Drag::kScroller:
+      DragScroller(press, where);
       break;
     case Drag::kPaneText:
       if (IsLiveTXNObject(press.textObject)) {

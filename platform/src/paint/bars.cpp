@@ -1,4 +1,5 @@
 // Sliders, scroll bars and progress bars.
+#include "input/part_geometry.h"
 #include "paint/painter.h"
 #include "windows/window_internal.h"
 
@@ -9,7 +10,6 @@ namespace velto::platform::paint {
 namespace {
 
 constexpr double kThumbRadius = 6;
-constexpr double kMinimumThumb = 16;
 constexpr double kStripe = 8;  // the width of one stripe of an indeterminate bar
 
 // A thumb that points stands on a flat side and has its point towards the tick marks.
@@ -22,6 +22,43 @@ void PointedThumb(Painter& p, double x, double flat, double tip) {
   cairo_line_to(p.cr, x, tip);
   cairo_line_to(p.cr, x - s, shoulder);
   cairo_close_path(p.cr);
+}
+
+// An arrow at one end of a scroll bar: a small box with a triangle pointing away from the track,
+// its base on whole pixels so that it stays crisp.
+void PaintArrow(Painter& p, const Rect& box, bool vertical, bool towardsEnd, bool dim) {
+  const double size = std::min(box.right - box.left, box.bottom - box.top);
+  if (size < 3) return;
+  p.Box(box, 0.85, 0.6);
+  const double mid = vertical ? (box.left + box.right) / 2.0 : (box.top + box.bottom) / 2.0;
+  const double at = vertical ? (box.top + box.bottom) / 2.0 : (box.left + box.right) / 2.0;
+  const double half = std::max(1.0, std::round(mid + size / 4) - mid);  // across the bar
+  const double height = std::ceil(half);                                // along the bar
+  const double base = std::round(towardsEnd ? at - height / 2 : at + height / 2);
+  const double tip = towardsEnd ? base + height : base - height;
+  auto point = [&](double across, double along) {
+    if (vertical) {
+      cairo_line_to(p.cr, across, along);
+    } else {
+      cairo_line_to(p.cr, along, across);
+    }
+  };
+  cairo_new_path(p.cr);
+  point(mid - half, base);
+  point(mid + half, base);
+  point(mid, tip);
+  cairo_close_path(p.cr);
+  p.Color(dim ? 0.65 : 0.3);
+  cairo_fill(p.cr);
+}
+
+// A scroll bar as the pointer's hit test sees it: the arrows, the track and the thumb.
+void PaintBar(Painter& p, const input::ScrollBarGeometry& g, const Rect& r, bool dim) {
+  p.Box(r, 0.9, 0.6);
+  PaintArrow(p, g.upArrow, g.vertical, false, dim);
+  PaintArrow(p, g.downArrow, g.vertical, true, dim);
+  if (g.thumb.right <= g.thumb.left || g.thumb.bottom <= g.thumb.top) return;  // nothing to scroll
+  p.Box(Inset(g.thumb, 1), dim ? 0.8 : 0.65, 0.5);
 }
 
 }  // namespace
@@ -61,28 +98,23 @@ void PaintSlider(Painter& p, ControlRef control, const Rect& r, bool dim) {
   cairo_fill(p.cr);
 }
 
-void PaintScrollBar(Painter& p, ControlRef control, const Rect& r, bool) {
-  p.Box(r, 0.9, 0.6);
-  // A bar taller than it is wide scrolls up and down.
-  const bool vertical = r.bottom - r.top > r.right - r.left;
-  const double length = vertical ? r.bottom - r.top : r.right - r.left;
-  // The thumb is to the track what the view is to the whole.
-  const double range = double(control->maximum) - control->minimum;
-  const double whole = range + std::max<SInt32>(control->viewSize, 0);
-  double thumb =
-      whole > 0 && control->viewSize > 0 ? length * control->viewSize / whole : length / 4;
-  thumb = std::min(length, std::max(kMinimumThumb, thumb));
-  if (range <= 0) return;  // nothing to scroll: no thumb
-  const double start = std::round(Fraction(control) * (length - thumb));
-  Rect filled = r;
-  if (vertical) {
-    filled.top = short(r.top + start);
-    filled.bottom = short(filled.top + thumb);
-  } else {
-    filled.left = short(r.left + start);
-    filled.right = short(filled.left + thumb);
+void PaintScrollBar(Painter& p, ControlRef control, const Rect& r, bool dim) {
+  PaintBar(p, input::ScrollBarParts(control, r), r, dim);
+}
+
+// The bar stands for the scroll view's own scroller, over the content and whatever the view
+// draws itself.
+void PaintScrollViewBar(Painter& p, ControlRef control, const Rect& r, bool dim) {
+  for (const bool vertical : {true, false}) {
+    const input::ScrollViewBar bar = input::ScrollViewBarOf(control, r, vertical);
+    if (bar.bar.right <= bar.bar.left || bar.bar.bottom <= bar.bar.top) continue;
+    cairo_save(p.cr);
+    cairo_rectangle(p.cr, bar.bar.left, bar.bar.top, bar.bar.right - bar.bar.left,
+                    bar.bar.bottom - bar.bar.top);
+    cairo_clip(p.cr);
+    PaintBar(p, input::ScrollBarParts(bar.range, bar.bar), bar.bar, dim);
+    cairo_restore(p.cr);
   }
-  p.Box(Inset(filled, 1), 0.65, 0.5);
 }
 
 void PaintProgressBar(Painter& p, ControlRef control, const Rect& r, bool) {

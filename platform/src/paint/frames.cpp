@@ -1,7 +1,6 @@
 // Views that frame or divide others: group boxes, separators, tabs, lists and scroll views.
 #include "controls/cf_text.h"
 #include "paint/painter.h"
-#include "platform/scroll_view.h"
 #include "windows/window_internal.h"
 
 namespace velto::platform::paint {
@@ -47,12 +46,6 @@ void PaintDataBrowser(Painter& p, ControlRef, const Rect& r, bool) {
 
 void PaintScrollView(Painter& p, ControlRef, const Rect& r, bool) {
   p.Frame(r, 0.45);
-}
-
-// The bar stands for the scroll view's own scroller, over the content and whatever the view
-// draws itself.
-void PaintScrollViewBar(Painter& p, ControlRef, const Rect& r, bool) {
-  p.Box(Rect{r.top, short(r.right - kScrollBarWidth), r.bottom, r.right}, 0.9, 0.6);
 }
 
 }  // namespace velto::platform::paint

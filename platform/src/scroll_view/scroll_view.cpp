@@ -1,6 +1,7 @@
 // The scroll view keeps its scrollable subview's frame filling it (less the scroll bars) and
 // remembers the scroll information the subview last gave.
 #include "platform/scroll_view.h"
+#include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
 #include <algorithm>
@@ -48,10 +49,13 @@ void ReadInfo(ControlRef scrollView) {
   EventRef event = MakeEvent(kEventClassScrollable, kEventScrollableGetInfo);
   if (SendEventToEventTarget(event, content->target.get()) == noErr) {
     HIScrollViewInfo& info = States()[scrollView].info;
+    const HIScrollViewInfo before = info;
     GetParam(event, kEventParamImageSize, typeHISize, &info.imageSize);
     GetParam(event, kEventParamViewSize, typeHISize, &info.viewSize);
     GetParam(event, kEventParamLineSize, typeHISize, &info.lineSize);
     GetParam(event, kEventParamOrigin, typeHIPoint, &info.origin);
+    // The scroll bars' thumbs show the origin and the sizes.
+    if (std::memcmp(&before, &info, sizeof(info)) != 0) MarkNeedsDisplay(scrollView);
   }
   ReleaseEvent(event);
 }
@@ -106,6 +110,10 @@ void ScrollViewSubviewAdded(ControlRef parent) {
 
 void ForgetScrollView(ControlRef view) {
   States().erase(view);
+}
+
+UInt32 ScrollViewOptions(ControlRef view) {
+  return IsScrollView(view) ? States()[view].options : 0;
 }
 
 OSStatus ScrollViewScrollTo(ControlRef view, CGPoint origin) {

@@ -1,11 +1,15 @@
 // Gestalt, the screen, the beep, the cursor and standard alerts, all configurable and recorded.
 #include "controls/cf_text.h"
+#include "display/alert_window.h"
+#include "display/gtk/screen_windows.h"
+#include "platform/display.h"
 #include "platform/testing/system_testing.h"
 
 #include <deque>
 
 struct OpaqueDialogPtr {
   velto::platform::testing::AlertRecord record;
+  std::vector<DialogItemIndex> items;  // the item number of each button, in the record's order
 };
 
 namespace velto::platform {
@@ -98,6 +102,7 @@ void SysBeep(SInt16) {
 }
 void InitCursor() {
   ++State().initCursor;
+  if (velto::platform::display::IsOpen()) velto::platform::display::ShowArrowCursors();
 }
 
 SInt16 CurResFile() {
@@ -135,9 +140,14 @@ OSStatus CreateStandardAlert(AlertType alertType, CFStringRef error, CFStringRef
   record.explanation = velto::platform::ToUTF8(explanation);
   record.buttons.push_back(p.defaultText ? velto::platform::ButtonText(p.defaultText, "OK")
                                          : std::string("OK"));
-  if (p.cancelText) record.buttons.push_back(velto::platform::ButtonText(p.cancelText, "Cancel"));
+  alert->items.push_back(kAlertStdAlertOKButton);
+  if (p.cancelText) {
+    record.buttons.push_back(velto::platform::ButtonText(p.cancelText, "Cancel"));
+    alert->items.push_back(kAlertStdAlertCancelButton);
+  }
   if (p.otherText) {
     record.buttons.push_back(velto::platform::ButtonText(p.otherText, "Don\xE2\x80\x99t Save"));
+    alert->items.push_back(kAlertStdAlertOtherButton);
   }
   record.defaultButton = p.defaultButton ? p.defaultButton : SInt16{kAlertStdAlertOKButton};
   record.cancelButton = p.cancelButton;
@@ -149,7 +159,10 @@ OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP, DialogItemIndex* ou
   if (!inAlert) return paramErr;
   auto& answers = State().answers;
   DialogItemIndex answer = inAlert->record.defaultButton;
-  if (!answers.empty()) {
+  // On screen the person answers; headless the configured answers do.
+  if (velto::platform::display::IsOpen()) {
+    answer = velto::platform::display::RunAlertWindow(inAlert->record, inAlert->items);
+  } else if (!answers.empty()) {
     answer = answers.front();
     answers.pop_front();
   }

@@ -104,6 +104,8 @@ void DestructHIObject(ControlRef control);
 void ScrollViewSubviewAdded(ControlRef parent);
 void ForgetScrollView(ControlRef view);
 OSStatus ScrollViewScrollTo(ControlRef view, CGPoint origin);
+// The scroll view's options (which scroll bars it has); 0 for any other view.
+UInt32 ScrollViewOptions(ControlRef view);
 // The user pane's procedures and the text view's answers to the standard events.
 OSStatus UserPaneStandardHandler(ControlRef control, EventRef event);
 bool UserPaneTracks(ControlRef control);

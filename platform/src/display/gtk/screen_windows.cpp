@@ -348,6 +348,10 @@ void StartScreenWindows() {
   }
 }
 
+void ShowArrowCursors() {
+  for (auto& [window, screen] : Screens()) ShowCursor(*screen, input::Cursor::kArrow);
+}
+
 unsigned long ScreenWindowXid(WindowRef window) {
   ScreenWindow* screen = Find(window);
   GdkWindow* gdkWindow = screen ? gtk_widget_get_window(screen->top) : nullptr;
@@ -358,6 +362,11 @@ unsigned long ScreenWindowXid(WindowRef window) {
 bool ScreenWindowModal(WindowRef window) {
   ScreenWindow* screen = Find(window);
   return screen && gtk_window_get_modal(GTK_WINDOW(screen->top));
+}
+
+int ScreenCursorShape(WindowRef window) {
+  ScreenWindow* screen = Find(window);
+  return screen ? static_cast<int>(screen->cursor) : 0;
 }
 
 unsigned long ScreenDrawCount(WindowRef window) {
