@@ -6,15 +6,10 @@
 namespace velto::platform::testing {
 namespace {
 
-class FullKeyboardAccess : public PlatformTest {
+class FullKeyboardAccess : public ControlEventsTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    window_ = NewWindow();
-    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
-                                   {kEventClassControl, kEventControlHit},
-                                   {kEventClassCommand, kEventCommandProcess}};
-    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+    ControlEventsTest::SetUp();
     ControlRef c = nullptr;
     Rect r{10, 10, 30, 110};
     CreateEditUnicodeTextControl(window_, &r, Str(""), false, nullptr, &first_);
@@ -57,16 +52,8 @@ class FullKeyboardAccess : public PlatformTest {
     return visited;
   }
 
-  std::vector<std::string> Take() {
-    auto entries = std::move(log_.entries);
-    log_.entries.clear();
-    return entries;
-  }
-
-  WindowRef window_ = nullptr;
   ControlRef first_ = nullptr, button_ = nullptr, check_ = nullptr, popup_ = nullptr,
              slider_ = nullptr, last_ = nullptr, disabled_ = nullptr;
-  HandlerLog log_;
 };
 
 TEST_F(FullKeyboardAccess, OffTabVisitsOnlyTheFields) {

@@ -15,15 +15,10 @@
 namespace velto::platform::testing {
 namespace {
 
-class Pointer : public PlatformTest {
+class Pointer : public ControlEventsTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    window_ = NewWindow();
-    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
-                                   {kEventClassControl, kEventControlHit},
-                                   {kEventClassCommand, kEventCommandProcess}};
-    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+    ControlEventsTest::SetUp();
     ShowWindow(window_);
   }
 
@@ -75,15 +70,6 @@ class Pointer : public PlatformTest {
     return Point{SInt16(menu->bounds.top + (item - 1) * menu->itemHeight + menu->itemHeight / 2),
                  SInt16(menu->bounds.left + 10)};
   }
-
-  std::vector<std::string> Take() {
-    auto entries = std::move(log_.entries);
-    log_.entries.clear();
-    return entries;
-  }
-
-  WindowRef window_ = nullptr;
-  HandlerLog log_;
 };
 
 TEST_F(Pointer, FindsTheDeepestVisibleControlTopmostFirst) {

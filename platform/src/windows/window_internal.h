@@ -133,6 +133,9 @@ void ReleaseContent(const ControlButtonContentInfo& content);
 bool EffectivelyVisible(ControlRef control);
 bool EffectivelyActive(ControlRef control);
 bool TakesFocus(ControlRef control);
+// The controls a person presses (buttons, boxes, pop-ups, sliders, tabs), which take the focus
+// only with full keyboard access.
+bool PressedControl(ControlRef control);
 // Fields, editable text views and panes that take typed keys.
 bool TakesText(ControlRef control);
 // A part of a shown window that was just shown (a pane of a wizard) gives the focus, when

@@ -70,8 +70,7 @@ TEST_F(PointerOnScreen, PopupItemIsChosenWithThePointer) {
   // The open menu is part of the window's content: the screen shows it as the picture does.
   display::Flush();
   const std::string screen = Screenshot(display::ScreenWindowXid(window_), "menu-screen");
-  const std::string painted =
-      (std::filesystem::temp_directory_path() / "velto-on-screen" / "menu-picture.png").string();
+  const std::string painted = (OnScreenFolder() / "menu-picture.png").string();
   ASSERT_EQ(WriteWindowPNG(window_, painted), noErr);
   const PictureDifference difference = ComparePNG(screen, painted, kPictureTitleBarHeight);
   ASSERT_TRUE(difference.sameSize);

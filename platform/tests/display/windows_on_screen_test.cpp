@@ -234,8 +234,7 @@ TEST_F(WindowsOnScreen, ScreenShowsWhatThePainterPaints) {
   display::Flush();
   ASSERT_GT(ScreenDrawCount(window), 0u);
   const std::string screen = Screenshot(ScreenWindowXid(window), "painter-screen");
-  const std::string painted =
-      (std::filesystem::temp_directory_path() / "velto-on-screen" / "painter-picture.png").string();
+  const std::string painted = (OnScreenFolder() / "painter-picture.png").string();
   ASSERT_EQ(WriteWindowPNG(window, painted), noErr);
   // The picture has a title bar of its own above the content; on screen that is the window
   // manager's.

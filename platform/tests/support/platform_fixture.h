@@ -79,4 +79,28 @@ inline OSStatus LogControlEvents(EventHandlerCallRef, EventRef event, void* data
   return eventNotHandledErr;
 }
 
+// A test with a window whose control events are logged by LogControlEvents; the test shows the
+// window once its controls are made.
+class ControlEventsTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    window_ = NewWindow();
+    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
+                                   {kEventClassControl, kEventControlHit},
+                                   {kEventClassCommand, kEventCommandProcess}};
+    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+  }
+
+  // The entries logged since the last call.
+  std::vector<std::string> Take() {
+    auto entries = std::move(log_.entries);
+    log_.entries.clear();
+    return entries;
+  }
+
+  WindowRef window_ = nullptr;
+  HandlerLog log_;
+};
+
 }  // namespace velto::platform::testing
