@@ -245,11 +245,9 @@ TEST_F(WindowsOnScreen, ScreenShowsWhatThePainterPaints) {
   std::printf("screen vs painter: %dx%d, %ld pixels differ, largest channel difference %d\n",
               difference.width, difference.height, difference.differingPixels,
               difference.maxChannelDifference);
-  // Text, boxes and fills come out alike to the pixel; the anti-aliased edges of the strokes
-  // and arcs (check mark, radio ring) may round differently, since the screen repaints only
-  // the changed areas of a control and its context differs from the picture's. Those edges
-  // stay under half a percent of the content.
-  EXPECT_LE(difference.differingPixels, difference.width * difference.height / 200);
+  // The screen is painted through an image as the picture is, from the same drawing state, so
+  // even the anti-aliased edges of the check mark and the radio ring come out alike.
+  EXPECT_EQ(difference.differingPixels, 0);
 }
 
 }  // namespace
