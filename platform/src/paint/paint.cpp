@@ -73,9 +73,7 @@ void PaintTree(Painter& p, ControlRef control, short originX, short originY) {
     if (!drawing.empty()) PaintDrawing(p, control, r, dim, drawing);
     cairo_restore(p.cr);
   }
-  // A scroll view shows its content only inside itself. Other embedders do not clip: the
-  // layout lets a few children stand a little out of them (a radio group's buttons).
-  const bool clipsChildren = control->kind.kind == kControlKindHIScrollView;
+  const bool clipsChildren = ClipsChildren(control);
   if (clipsChildren) {
     cairo_save(p.cr);
     ClipTo(p.cr, r);
