@@ -20,15 +20,7 @@ class FullKeyboardAccess : public ControlEventsTest {
     CreateCheckBoxControl(window_, &r, Str("Box"), 0, true, &check_);
     SetControlCommandID(check_, 2);
     OffsetRect(&r, 0, 30);
-    CreatePopupButtonControl(window_, &r, Str("Pick"), -12345, false, -1, 0, 0, &popup_);
-    MenuRef menu = nullptr;
-    CreateNewMenu(4400, 0, &menu);
-    AppendMenuItemTextWithCFString(menu, Str("One"), 0, 1, nullptr);
-    AppendMenuItemTextWithCFString(menu, Str("Two"), 0, 2, nullptr);
-    SetControlData(popup_, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
-    SetControl32BitMinimum(popup_, 1);
-    SetControl32BitMaximum(popup_, 2);
-    SetControlCommandID(popup_, 3);
+    popup_ = NewPopup(window_, r, {"One", "Two"}, 3);
     OffsetRect(&r, 0, 30);
     CreateStaticTextControl(window_, &r, Str("Label"), nullptr, &c);  // never focused
     OffsetRect(&r, 0, 30);
