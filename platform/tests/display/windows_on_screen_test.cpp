@@ -234,8 +234,7 @@ TEST_F(WindowsOnScreen, ScreenShowsWhatThePainterPaints) {
   display::Flush();
   ASSERT_GT(ScreenDrawCount(window), 0u);
   const std::string screen = Screenshot(ScreenWindowXid(window), "painter-screen");
-  const std::string painted =
-      (std::filesystem::temp_directory_path() / "velto-on-screen" / "painter-picture.png").string();
+  const std::string painted = (OnScreenFolder() / "painter-picture.png").string();
   ASSERT_EQ(WriteWindowPNG(window, painted), noErr);
   // The picture has a title bar of its own above the content; on screen that is the window
   // manager's.
@@ -246,11 +245,9 @@ TEST_F(WindowsOnScreen, ScreenShowsWhatThePainterPaints) {
   std::printf("screen vs painter: %dx%d, %ld pixels differ, largest channel difference %d\n",
               difference.width, difference.height, difference.differingPixels,
               difference.maxChannelDifference);
-  // Text, boxes and fills come out alike to the pixel; the anti-aliased edges of the strokes
-  // and arcs (check mark, radio ring) may round differently, since the screen repaints only
-  // the changed areas of a control and its context differs from the picture's. Those edges
-  // stay under half a percent of the content.
-  EXPECT_LE(difference.differingPixels, difference.width * difference.height / 200);
+  // The screen is painted through an image as the picture is, from the same drawing state, so
+  // even the anti-aliased edges of the check mark and the radio ring come out alike.
+  EXPECT_EQ(difference.differingPixels, 0);
 }
 
 }  // namespace

@@ -365,7 +365,8 @@ int CMarkupSTL::x_ParseElem(int iPosParent) {
     }
     // A start tag: the name, then the first '>' after it regardless of quotes.
     int nNameEnd = n + 1;
-    if (!IsDelimiter(c)) nNameEnd = SkipToDelimiter(s, nNameEnd, nLen, nLen + 1);
+    if (!IsDelimiter(c))
+      while (nNameEnd < nLen && !IsDelimiter(s[nNameEnd])) ++nNameEnd;
     const int nGreater = FindCharSoon(s, nNameEnd, nLen, nLen + 1, '>');
     if (nGreater < 0) return x_ParseError("End of tag not found", "");
     int iNew;
