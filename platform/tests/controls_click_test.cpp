@@ -3,15 +3,10 @@
 namespace velto::platform::testing {
 namespace {
 
-class ControlClicks : public PlatformTest {
+class ControlClicks : public ControlEventsTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    window_ = NewWindow();
-    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
-                                   {kEventClassControl, kEventControlHit},
-                                   {kEventClassCommand, kEventCommandProcess}};
-    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+    ControlEventsTest::SetUp();
     ShowWindow(window_);
   }
 
@@ -22,14 +17,6 @@ class ControlClicks : public PlatformTest {
     return *control;
   }
 
-  std::vector<std::string> Take() {
-    auto entries = std::move(log_.entries);
-    log_.entries.clear();
-    return entries;
-  }
-
-  WindowRef window_ = nullptr;
-  HandlerLog log_;
   const Rect frame_{10, 10, 30, 110};
 };
 

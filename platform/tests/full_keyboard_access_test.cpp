@@ -6,15 +6,10 @@
 namespace velto::platform::testing {
 namespace {
 
-class FullKeyboardAccess : public PlatformTest {
+class FullKeyboardAccess : public ControlEventsTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    window_ = NewWindow();
-    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
-                                   {kEventClassControl, kEventControlHit},
-                                   {kEventClassCommand, kEventCommandProcess}};
-    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+    ControlEventsTest::SetUp();
     ControlRef c = nullptr;
     Rect r{10, 10, 30, 110};
     CreateEditUnicodeTextControl(window_, &r, Str(""), false, nullptr, &first_);
@@ -25,15 +20,7 @@ class FullKeyboardAccess : public PlatformTest {
     CreateCheckBoxControl(window_, &r, Str("Box"), 0, true, &check_);
     SetControlCommandID(check_, 2);
     OffsetRect(&r, 0, 30);
-    CreatePopupButtonControl(window_, &r, Str("Pick"), -12345, false, -1, 0, 0, &popup_);
-    MenuRef menu = nullptr;
-    CreateNewMenu(4400, 0, &menu);
-    AppendMenuItemTextWithCFString(menu, Str("One"), 0, 1, nullptr);
-    AppendMenuItemTextWithCFString(menu, Str("Two"), 0, 2, nullptr);
-    SetControlData(popup_, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
-    SetControl32BitMinimum(popup_, 1);
-    SetControl32BitMaximum(popup_, 2);
-    SetControlCommandID(popup_, 3);
+    popup_ = NewPopup(window_, r, {"One", "Two"}, 3);
     OffsetRect(&r, 0, 30);
     CreateStaticTextControl(window_, &r, Str("Label"), nullptr, &c);  // never focused
     OffsetRect(&r, 0, 30);
@@ -57,16 +44,8 @@ class FullKeyboardAccess : public PlatformTest {
     return visited;
   }
 
-  std::vector<std::string> Take() {
-    auto entries = std::move(log_.entries);
-    log_.entries.clear();
-    return entries;
-  }
-
-  WindowRef window_ = nullptr;
   ControlRef first_ = nullptr, button_ = nullptr, check_ = nullptr, popup_ = nullptr,
              slider_ = nullptr, last_ = nullptr, disabled_ = nullptr;
-  HandlerLog log_;
 };
 
 TEST_F(FullKeyboardAccess, OffTabVisitsOnlyTheFields) {

@@ -15,15 +15,10 @@
 namespace velto::platform::testing {
 namespace {
 
-class Pointer : public PlatformTest {
+class Pointer : public ControlEventsTest {
  protected:
   void SetUp() override {
-    PlatformTest::SetUp();
-    window_ = NewWindow();
-    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
-                                   {kEventClassControl, kEventControlHit},
-                                   {kEventClassCommand, kEventCommandProcess}};
-    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+    ControlEventsTest::SetUp();
     ShowWindow(window_);
   }
 
@@ -37,27 +32,6 @@ class Pointer : public PlatformTest {
   ControlRef Field(const Rect& frame, const char* text) {
     ControlRef c = nullptr;
     EXPECT_EQ(CreateEditUnicodeTextControl(window_, &frame, Str(text), false, nullptr, &c), noErr);
-    return c;
-  }
-
-  ControlRef Popup(const Rect& frame, std::initializer_list<const char*> items, UInt32 command) {
-    ControlRef c = nullptr;
-    EXPECT_EQ(CreatePopupButtonControl(window_, &frame, Str("Pick"), -12345, false, -1, 0, 0, &c),
-              noErr);
-    MenuRef menu = nullptr;
-    CreateNewMenu(4300, 0, &menu);
-    MenuCommand id = 0;
-    for (const char* item : items) {
-      const bool separator = std::string(item) == "-";
-      AppendMenuItemTextWithCFString(menu, Str(item),
-                                     separator ? MenuItemAttributes{kMenuItemAttrSeparator} : 0,
-                                     ++id, nullptr);
-    }
-    SetControlData(c, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
-    SetControl32BitMinimum(c, 1);
-    SetControl32BitMaximum(c, static_cast<SInt32>(items.size()));
-    SetControl32BitValue(c, 1);
-    SetControlCommandID(c, command);
     return c;
   }
 
@@ -75,15 +49,6 @@ class Pointer : public PlatformTest {
     return Point{SInt16(menu->bounds.top + (item - 1) * menu->itemHeight + menu->itemHeight / 2),
                  SInt16(menu->bounds.left + 10)};
   }
-
-  std::vector<std::string> Take() {
-    auto entries = std::move(log_.entries);
-    log_.entries.clear();
-    return entries;
-  }
-
-  WindowRef window_ = nullptr;
-  HandlerLog log_;
 };
 
 TEST_F(Pointer, FindsTheDeepestVisibleControlTopmostFirst) {
@@ -342,7 +307,7 @@ TEST_F(Pointer, TabsAreChosenByTheirOwnRectangles) {
 }
 
 TEST_F(Pointer, PopupMenusOpenAndChooseWithThePointer) {
-  ControlRef popup = Popup(Rect{10, 10, 30, 120}, {"Red", "-", "Green", "Blue"}, 6);
+  ControlRef popup = NewPopup(window_, Rect{10, 10, 30, 120}, {"Red", "-", "Green", "Blue"}, 6);
   // A quick click opens the menu below the button, the chosen item highlighted.
   EXPECT_EQ(ClickAt(window_, Point{20, 50}), noErr);
   std::optional<OpenMenuInfo> menu = OpenMenuIn(window_);
@@ -407,7 +372,7 @@ std::array<int, 3> ContentPixel(WindowRef window, Point at) {
 }
 
 TEST_F(Pointer, TheOpenMenuIsPaintedInTheContent) {
-  Popup(Rect{10, 10, 30, 120}, {"Red", "-", "Green"}, 6);
+  NewPopup(window_, Rect{10, 10, 30, 120}, {"Red", "-", "Green"}, 6);
   const Point onThird{30 + 2 * 18 + 2, 13};
   const std::array<int, 3> before = ContentPixel(window_, onThird);
   ClickAt(window_, Point{20, 50});
@@ -453,7 +418,7 @@ TEST_F(Pointer, AButtonFocusedFromTheKeyboardShowsARing) {
 TEST_F(Pointer, PopupMenusAnswerTheKeysFirst) {
   ControlRef field = Field(Rect{100, 10, 122, 210}, "");
   SetKeyboardFocus(window_, field, kControlEditTextPart);
-  ControlRef popup = Popup(Rect{10, 10, 30, 120}, {"Red", "-", "Green", "Blue"}, 6);
+  ControlRef popup = NewPopup(window_, Rect{10, 10, 30, 120}, {"Red", "-", "Green", "Blue"}, 6);
   ClickAt(window_, Point{20, 50});
   PressKey(window_, kKeyDownArrow, 31);
   EXPECT_EQ(OpenMenuIn(window_)->highlighted, 3) << "the separator is skipped";

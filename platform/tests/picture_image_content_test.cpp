@@ -2,6 +2,7 @@
 // and the window's picture paints its pixels.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -41,8 +42,9 @@ CGImageRef RedImage(const std::string& path) {
 }
 
 TEST_F(PictureImageContent, APictureHoldsItsImageAndTheWindowPictureShowsIt) {
-  const std::string dir = ::testing::TempDir();
-  CGImageRef image = RedImage(dir + "velto_red.png");
+  // Named for this process: other test processes write their pictures at the same time.
+  const std::string prefix = ::testing::TempDir() + std::to_string(getpid());
+  CGImageRef image = RedImage(prefix + "velto_red.png");
   ASSERT_NE(image, nullptr);
   WindowRef window = NewWindow();
   const Rect frame{20, 40, 60, 80};  // 40 x 40 at (40, 20)
@@ -59,7 +61,7 @@ TEST_F(PictureImageContent, APictureHoldsItsImageAndTheWindowPictureShowsIt) {
   EXPECT_EQ(SetControlData(picture, kControlNoPart, kControlPictureContentTag, 1, &content),
             errDataSizeMismatch);
 
-  const std::string path = dir + "velto_picture_window.png";
+  const std::string path = prefix + "velto_picture_window.png";
   ASSERT_EQ(WriteWindowPNG(window, path), noErr);
   png_image read;
   std::memset(&read, 0, sizeof(read));

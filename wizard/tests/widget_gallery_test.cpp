@@ -181,5 +181,43 @@ TEST_F(WidgetGallery, LooksAsThePersonWhoCheckedItSaw) {
   EXPECT_LE(differing, got.size() / 1000) << "of " << got.size() << " channel values";
 }
 
+// A person aims at the box or the circle as often as at the title: every point of them takes
+// the click, in a radio group inside a cluster as in a dialog.
+TEST_F(WidgetGallery, TogglesTakeAClickAnywhereOnTheirBoxOrCircle) {
+  struct Aim {
+    const char* where;
+    int dx, dy;  // from the top-left of the box or circle, whose side is 12
+  };
+  const Aim aims[] = {{"centre", 6, 6},
+                      {"left edge", 0, 6},
+                      {"right edge", 11, 6},
+                      {"top edge", 6, 0},
+                      {"bottom edge", 6, 11}};
+  ControlRef check = CTolvDialog::GetPlatformControl(fDialog, 14);
+  ControlRef first = CTolvDialog::GetPlatformControl(fDialog, 16);
+  ControlRef second = CTolvDialog::GetPlatformControl(fDialog, 17);
+  for (const Aim& aim : aims) {
+    SCOPED_TRACE(aim.where);
+    for (ControlRef radio : {first, second}) {
+      ControlRef other = radio == first ? second : first;
+      ASSERT_EQ(GetControl32BitValue(other), 1);
+      const Rect r = user::InspectControl(radio).windowFrame;
+      const SInt16 top = SInt16((r.top + r.bottom) / 2 - 6);
+      EXPECT_EQ(user::ClickAt(fWindow, Point{SInt16(top + aim.dy), SInt16(r.left + aim.dx)}),
+                noErr);
+      EXPECT_EQ(GetControl32BitValue(radio), 1) << "radio " << user::InspectControl(radio).title;
+      EXPECT_EQ(GetControl32BitValue(other), 0);
+      // A miss must not hide what the next aims show.
+      SetControl32BitValue(radio, 1);
+      SetControl32BitValue(other, 0);
+    }
+    const SInt32 before = GetControl32BitValue(check);
+    const Rect r = user::InspectControl(check).windowFrame;
+    const SInt16 top = SInt16((r.top + r.bottom) / 2 - 6);
+    EXPECT_EQ(user::ClickAt(fWindow, Point{SInt16(top + aim.dy), SInt16(r.left + aim.dx)}), noErr);
+    EXPECT_EQ(GetControl32BitValue(check), 1 - before) << "check box";
+  }
+}
+
 }  // namespace
 }  // namespace velto

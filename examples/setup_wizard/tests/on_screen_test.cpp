@@ -122,7 +122,8 @@ class Sample {
  public:
   Sample(const std::string& name, const std::string& arguments,
          const std::string& environment = "") {
-    dir_ = fs::temp_directory_path() / ("velto-wizard-on-screen-" + name);
+    dir_ = fs::temp_directory_path() /
+           ("velto-wizard-on-screen-" + std::to_string(getpid()) + "-" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     pid_ = fork();
@@ -166,7 +167,9 @@ class Sample {
 
 // The same actions through the simulated user, headless.
 std::string Scripted(const std::string& name, const std::string& actions) {
-  const fs::path file = fs::temp_directory_path() / ("velto-wizard-scripted-" + name + ".actions");
+  const fs::path file =
+      fs::temp_directory_path() /
+      ("velto-wizard-scripted-" + std::to_string(getpid()) + "-" + name + ".actions");
   std::ofstream(file, std::ios::binary) << actions;
   Sample sample(name + "-scripted", "--actions '" + file.string() + "'");
   return sample.Finish();

@@ -3,6 +3,7 @@
 // errUnknownControl (or a neutral answer) instead of a crash.
 #include "controls/cf_text.h"
 #include "platform/menus.h"
+#include "platform/scroll_view.h"
 #include "windows/needs_display.h"
 #include "windows/window_internal.h"
 
@@ -180,6 +181,10 @@ Rect WindowFrame(ControlRef control) {
     OffsetRect(&frame, up->frame.left, up->frame.top);
   }
   return frame;
+}
+
+bool ClipsChildren(ControlRef control) {
+  return control->kind.kind == kControlKindHIScrollView;
 }
 
 void UserSetValue(ControlRef control, SInt32 value) {

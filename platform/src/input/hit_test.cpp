@@ -16,15 +16,23 @@ bool Inside(Point p, const Rect& r) {
 }
 
 // The deepest visible descendant of view whose frame holds the point (view's own coordinates
-// are those of its frame's origin); null when none does.
+// are those of its frame's origin); null when none does. A child that stands out of an
+// embedder which does not clip it is shown there, so it is found there too.
 ControlRef DeepestAt(ControlRef view, Point inView, bool deep) {
   for (auto it = view->children.rbegin(); it != view->children.rend(); ++it) {
     ControlRef child = *it;
-    if (!child->visible || !Inside(inView, child->frame)) continue;
-    if (!deep) return child;
-    const Point inChild{SInt16(inView.v - child->frame.top), SInt16(inView.h - child->frame.left)};
-    ControlRef deeper = DeepestAt(child, inChild, true);
-    return deeper ? deeper : child;
+    if (!child->visible) continue;
+    const bool inside = Inside(inView, child->frame);
+    if (!deep) {
+      if (inside) return child;
+      continue;
+    }
+    if (inside || !ClipsChildren(child)) {
+      const Point inChild{SInt16(inView.v - child->frame.top),
+                          SInt16(inView.h - child->frame.left)};
+      if (ControlRef deeper = DeepestAt(child, inChild, true)) return deeper;
+    }
+    if (inside) return child;
   }
   return nullptr;
 }

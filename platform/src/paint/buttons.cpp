@@ -70,6 +70,7 @@ void PaintRadioButton(Painter& p, ControlRef control, const Rect& r, bool dim) {
   p.Color(1);
   cairo_fill_preserve(p.cr);
   p.Color(0.3);
+  cairo_set_line_width(p.cr, 1);
   cairo_stroke(p.cr);
   if (control->value != 0) {
     cairo_arc(p.cr, r.left + kBoxSize / 2, midY, 3, 0, 2 * M_PI);

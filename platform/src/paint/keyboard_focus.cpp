@@ -82,23 +82,6 @@ void MarkText(Painter& p, const std::u16string& text, const std::vector<CaretLin
   cairo_restore(p.cr);
 }
 
-// The controls a person presses, which take the focus only with full keyboard access; fields
-// draw their own ring.
-bool PressedControl(ControlRef control) {
-  switch (control->kind.kind) {
-    case kControlKindPushButton:
-    case kControlKindCheckBox:
-    case kControlKindRadioButton:
-    case kControlKindPopupButton:
-    case kControlKindBevelButton:
-    case kControlKindSlider:
-    case kControlKindTabs:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 void PaintKeyboardFocus(Painter& p, WindowRef window) {
@@ -108,6 +91,7 @@ void PaintKeyboardFocus(Painter& p, WindowRef window) {
     return;
   }
   const Rect r = input::ContentRect(focus);
+  // Fields draw their own ring: the insertion point or selection below.
   if (PressedControl(focus)) {
     p.Frame(Inset(r, -kFocusRingOutset), 0.35);
     return;

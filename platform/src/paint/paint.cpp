@@ -46,6 +46,22 @@ const KindPainter* PainterFor(ControlRef control) {
   return nullptr;  // other panes and groups have no look of their own
 }
 
+// The drawing state every paint function starts from, whatever the context it was handed
+// carried (the screen's comes with the toolkit's settings, a picture's is fresh), so the two
+// show the same pixels.
+void PlainState(cairo_t* cr) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_tolerance(cr, 0.1);
+  cairo_set_line_width(cr, 1);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_miter_limit(cr, 10);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_new_path(cr);  // text leaves a current point an arc would join
+}
+
 void ClipTo(cairo_t* cr, const Rect& r) {
   cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_clip(cr);
@@ -68,14 +84,12 @@ void PaintTree(Painter& p, ControlRef control, short originX, short originY) {
   if (kind || !drawing.empty()) {
     cairo_save(p.cr);
     ClipTo(p.cr, r);
-    cairo_new_path(p.cr);  // text leaves a current point an arc would join
+    PlainState(p.cr);
     if (kind) kind->paint(p, control, r, dim);
     if (!drawing.empty()) PaintDrawing(p, control, r, dim, drawing);
     cairo_restore(p.cr);
   }
-  // A scroll view shows its content only inside itself. Other embedders do not clip: the
-  // layout lets a few children stand a little out of them (a radio group's buttons).
-  const bool clipsChildren = control->kind.kind == kControlKindHIScrollView;
+  const bool clipsChildren = ClipsChildren(control);
   if (clipsChildren) {
     cairo_save(p.cr);
     ClipTo(p.cr, r);
@@ -83,8 +97,10 @@ void PaintTree(Painter& p, ControlRef control, short originX, short originY) {
   for (ControlRef child : control->children) PaintTree(p, child, r.left, r.top);
   if (clipsChildren) cairo_restore(p.cr);
   if (const KindPainter* look = framed ? PainterFor(control) : nullptr; look && look->over) {
-    cairo_new_path(p.cr);
+    cairo_save(p.cr);
+    PlainState(p.cr);
     look->over(p, control, r, dim);
+    cairo_restore(p.cr);
   }
 }
 
@@ -93,12 +109,17 @@ void PaintTree(Painter& p, ControlRef control, short originX, short originY) {
 void PaintWindowContent(cairo_t* cr, WindowRef window) {
   if (!cr || !IsLiveWindow(window)) return;
   cairo_save(cr);
+  PlainState(cr);
   Painter p{cr};
   p.Color(kWindowBackground);
   cairo_paint(cr);
   if (window->root) PaintTree(p, window->root, 0, 0);
-  PaintKeyboardFocus(p, window);
-  PaintOpenMenu(p, window);
+  for (void (*over)(Painter&, WindowRef) : {PaintKeyboardFocus, PaintOpenMenu}) {
+    cairo_save(cr);
+    PlainState(cr);
+    over(p, window);
+    cairo_restore(cr);
+  }
   cairo_restore(cr);
 }
 

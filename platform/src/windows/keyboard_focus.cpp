@@ -33,23 +33,12 @@ FocusAnswer SendFocusPart(ControlRef control, ControlPartCode part) {
   return answer;
 }
 
-// With full keyboard access the controls a person presses take the focus too.
+// With full keyboard access the controls a person presses take the focus too; a view of a
+// registered class says itself whether it takes the focus.
 bool TakesFocusFromKeyboard(ControlRef control) {
   if (TakesFocus(control)) return true;
   if (!FullKeyboardAccess()) return false;
-  switch (control->kind.kind) {
-    case kControlKindPushButton:
-    case kControlKindCheckBox:
-    case kControlKindRadioButton:
-    case kControlKindPopupButton:
-    case kControlKindBevelButton:
-    case kControlKindSlider:
-    case kControlKindTabs:
-      return true;
-    default:
-      // A view of a registered class says itself whether it takes the focus.
-      return control->kind.signature == kControlKindSignatureHIObject;
-  }
+  return PressedControl(control) || control->kind.signature == kControlKindSignatureHIObject;
 }
 
 bool Focusable(ControlRef control) {
@@ -120,6 +109,21 @@ OSStatus StepFocus(WindowRef window, bool forward) {
 }
 
 }  // namespace
+
+bool PressedControl(ControlRef control) {
+  switch (control->kind.kind) {
+    case kControlKindPushButton:
+    case kControlKindCheckBox:
+    case kControlKindRadioButton:
+    case kControlKindPopupButton:
+    case kControlKindBevelButton:
+    case kControlKindSlider:
+    case kControlKindTabs:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool TakesFocus(ControlRef control) {
   switch (control->kind.kind) {

@@ -133,6 +133,9 @@ void ReleaseContent(const ControlButtonContentInfo& content);
 bool EffectivelyVisible(ControlRef control);
 bool EffectivelyActive(ControlRef control);
 bool TakesFocus(ControlRef control);
+// The controls a person presses (buttons, boxes, pop-ups, sliders, tabs), which take the focus
+// only with full keyboard access.
+bool PressedControl(ControlRef control);
 // Fields, editable text views and panes that take typed keys.
 bool TakesText(ControlRef control);
 // A part of a shown window that was just shown (a pane of a wizard) gives the focus, when
@@ -141,6 +144,10 @@ void FocusFirstTextIn(ControlRef shown);
 // The person's setting: the focus advance visits every control that can take the focus.
 bool FullKeyboardAccess();
 Rect WindowFrame(ControlRef control);  // the frame in window content coordinates
+// Whether the control shows its children only inside its own frame. Only a scroll view does:
+// the layout lets a few children stand a little out of their embedder (a radio group's
+// buttons), and what is shown there must also take the pointer.
+bool ClipsChildren(ControlRef control);
 
 // A control's reaction to a click on a part (0: its main part): tracking with hilite, the
 // value change, then the hit, value-changed and command events.

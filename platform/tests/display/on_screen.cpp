@@ -38,10 +38,15 @@ std::string Shell(const std::string& command, bool* failed) {
   return output;
 }
 
-std::string ShellWhileScreenRuns(const std::string& command, double seconds) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velto-on-screen";
+std::filesystem::path OnScreenFolder() {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("velto-on-screen-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string out = (dir / ("shell-" + std::to_string(getpid()) + ".out")).string();
+  return dir;
+}
+
+std::string ShellWhileScreenRuns(const std::string& command, double seconds) {
+  const std::string out = (OnScreenFolder() / "shell.out").string();
   const pid_t child = fork();
   if (child == 0) {
     const std::string line = command + " > '" + out + "'";
@@ -86,8 +91,7 @@ void RequestClose(unsigned long xid) {
 }
 
 std::string Screenshot(unsigned long xid, const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velto-on-screen";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = OnScreenFolder();
   const std::string png = (dir / (name + ".png")).string();
   const std::string xwd = (dir / (name + ".xwd")).string();
   Shell("xwd -silent -id " + std::to_string(xid) + " -out '" + xwd + "' && convert 'xwd:" + xwd +

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -31,7 +32,11 @@ bool RunScreenUntil(const std::function<bool()>& done, double seconds = 5.0);
 // The window manager's close button: a WM_DELETE_WINDOW request to the X window.
 void RequestClose(unsigned long xid);
 
-// A PNG of the X window's content as the X server has it.
+// This process's folder for screenshots and pictures, made when first asked for; the pid in its
+// name keeps test processes running at once apart.
+std::filesystem::path OnScreenFolder();
+
+// A PNG of the X window's content as the X server has it, in OnScreenFolder().
 std::string Screenshot(unsigned long xid, const std::string& name);
 
 struct PictureDifference {

@@ -40,29 +40,12 @@ class PointerOnScreen : public OnScreenTest {
     Shell("xdotool click 1");
   }
 
-  ControlRef Popup(const Rect& frame) {
-    ControlRef c = nullptr;
-    EXPECT_EQ(CreatePopupButtonControl(window_, &frame, Str("Pick"), -12345, false, -1, 0, 0, &c),
-              noErr);
-    MenuRef menu = nullptr;
-    CreateNewMenu(4400, 0, &menu);
-    MenuCommand id = 0;
-    for (const char* item : {"Red", "Green", "Blue"}) {
-      AppendMenuItemTextWithCFString(menu, Str(item), 0, ++id, nullptr);
-    }
-    SetControlData(c, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
-    SetControl32BitMinimum(c, 1);
-    SetControl32BitMaximum(c, 3);
-    SetControl32BitValue(c, 1);
-    return c;
-  }
-
   WindowRef window_ = nullptr;
   std::string xid_;
 };
 
 TEST_F(PointerOnScreen, PopupItemIsChosenWithThePointer) {
-  ControlRef popup = Popup(Rect{10, 10, 30, 150});
+  ControlRef popup = NewPopup(window_, Rect{10, 10, 30, 150}, {"Red", "Green", "Blue"}, 0);
   ShowAndWait();
   ClickOn(Point{20, 60});
   ASSERT_TRUE(RunScreenUntil([&] { return OpenMenuIn(window_).has_value(); }));
@@ -70,8 +53,7 @@ TEST_F(PointerOnScreen, PopupItemIsChosenWithThePointer) {
   // The open menu is part of the window's content: the screen shows it as the picture does.
   display::Flush();
   const std::string screen = Screenshot(display::ScreenWindowXid(window_), "menu-screen");
-  const std::string painted =
-      (std::filesystem::temp_directory_path() / "velto-on-screen" / "menu-picture.png").string();
+  const std::string painted = (OnScreenFolder() / "menu-picture.png").string();
   ASSERT_EQ(WriteWindowPNG(window_, painted), noErr);
   const PictureDifference difference = ComparePNG(screen, painted, kPictureTitleBarHeight);
   ASSERT_TRUE(difference.sameSize);

@@ -112,6 +112,50 @@ TEST_F(WindowsOnScreen, CloseButtonSendsTheWindowCloseEvent) {
   EXPECT_EQ(closes, 2);
 }
 
+struct Activations {
+  int activated = 0;
+  int deactivated = 0;
+};
+
+OSStatus CountActivations(EventHandlerCallRef, EventRef event, void* data) {
+  auto* seen = static_cast<Activations*>(data);
+  ++(GetEventKind(event) == kEventWindowActivated ? seen->activated : seen->deactivated);
+  return eventNotHandledErr;
+}
+
+// Xvfb has no window manager, so the person's choice of a window is the X input focus given
+// to it (xdotool's windowactivate needs a manager to ask); GTK reports it as the window
+// becoming active.
+TEST_F(WindowsOnScreen, TheWindowTheDesktopActivatesIsActive) {
+  WindowRef first = Shown("First");
+  WindowRef second = Shown("Second");
+  Activations firstSeen, secondSeen;
+  const EventTypeSpec kinds[] = {{kEventClassWindow, kEventWindowActivated},
+                                 {kEventClassWindow, kEventWindowDeactivated}};
+  InstallEventHandler(GetWindowEventTarget(first), NewEventHandlerUPP(CountActivations), 2, kinds,
+                      &firstSeen, nullptr);
+  InstallEventHandler(GetWindowEventTarget(second), NewEventHandlerUPP(CountActivations), 2, kinds,
+                      &secondSeen, nullptr);
+  const auto focus = [](WindowRef window) {
+    bool failed = false;
+    Shell("xdotool windowfocus --sync " + std::to_string(ScreenWindowXid(window)), &failed);
+    EXPECT_FALSE(failed);
+  };
+  focus(second);
+  RunScreenUntil([&] { return IsWindowActive(second) && !IsWindowActive(first); });
+  focus(first);
+  EXPECT_TRUE(RunScreenUntil([&] { return IsWindowActive(first) && !IsWindowActive(second); }));
+  EXPECT_EQ(firstSeen.activated, 1);
+  EXPECT_EQ(secondSeen.deactivated, 1);
+  EXPECT_EQ(GetUserFocusWindow(), first);
+
+  focus(second);
+  EXPECT_TRUE(RunScreenUntil([&] { return IsWindowActive(second) && !IsWindowActive(first); }));
+  EXPECT_EQ(firstSeen.deactivated, 1);
+  EXPECT_EQ(secondSeen.activated, 1);
+  EXPECT_EQ(GetUserFocusWindow(), second);
+}
+
 // A run-loop source on a pipe: the download's way into the loop.
 class PipeSource : public RunLoopSource {
  public:
@@ -234,8 +278,7 @@ TEST_F(WindowsOnScreen, ScreenShowsWhatThePainterPaints) {
   display::Flush();
   ASSERT_GT(ScreenDrawCount(window), 0u);
   const std::string screen = Screenshot(ScreenWindowXid(window), "painter-screen");
-  const std::string painted =
-      (std::filesystem::temp_directory_path() / "velto-on-screen" / "painter-picture.png").string();
+  const std::string painted = (OnScreenFolder() / "painter-picture.png").string();
   ASSERT_EQ(WriteWindowPNG(window, painted), noErr);
   // The picture has a title bar of its own above the content; on screen that is the window
   // manager's.
@@ -246,11 +289,9 @@ TEST_F(WindowsOnScreen, ScreenShowsWhatThePainterPaints) {
   std::printf("screen vs painter: %dx%d, %ld pixels differ, largest channel difference %d\n",
               difference.width, difference.height, difference.differingPixels,
               difference.maxChannelDifference);
-  // Text, boxes and fills come out alike to the pixel; the anti-aliased edges of the strokes
-  // and arcs (check mark, radio ring) may round differently, since the screen repaints only
-  // the changed areas of a control and its context differs from the picture's. Those edges
-  // stay under half a percent of the content.
-  EXPECT_LE(difference.differingPixels, difference.width * difference.height / 200);
+  // The screen is painted through an image as the picture is, from the same drawing state, so
+  // even the anti-aliased edges of the check mark and the radio ring come out alike.
+  EXPECT_EQ(difference.differingPixels, 0);
 }
 
 }  // namespace

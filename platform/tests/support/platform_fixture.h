@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,29 @@ class PlatformTest : public ::testing::Test {
     CFStringRef string = CFStringCreateWithCString(nullptr, utf8, kCFStringEncodingUTF8);
     strings_.push_back(string);
     return string;
+  }
+
+  // A pop-up button owning a menu of the items ("-" a separator) and showing the first one.
+  ControlRef NewPopup(WindowRef window, const Rect& frame, std::initializer_list<const char*> items,
+                      UInt32 command) {
+    ControlRef c = nullptr;
+    EXPECT_EQ(CreatePopupButtonControl(window, &frame, Str("Pick"), -12345, false, -1, 0, 0, &c),
+              noErr);
+    MenuRef menu = nullptr;
+    CreateNewMenu(4300, 0, &menu);
+    MenuCommand id = 0;
+    for (const char* item : items) {
+      const bool separator = std::string(item) == "-";
+      AppendMenuItemTextWithCFString(menu, Str(item),
+                                     separator ? MenuItemAttributes{kMenuItemAttrSeparator} : 0,
+                                     ++id, nullptr);
+    }
+    SetControlData(c, 0, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    SetControl32BitMinimum(c, 1);
+    SetControl32BitMaximum(c, static_cast<SInt32>(items.size()));
+    SetControl32BitValue(c, 1);
+    SetControlCommandID(c, command);
+    return c;
   }
 
   ~PlatformTest() override {
@@ -78,5 +102,29 @@ inline OSStatus LogControlEvents(EventHandlerCallRef, EventRef event, void* data
   }
   return eventNotHandledErr;
 }
+
+// A test with a window whose control events are logged by LogControlEvents; the test shows the
+// window once its controls are made.
+class ControlEventsTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    window_ = NewWindow();
+    const EventTypeSpec types[] = {{kEventClassControl, kEventControlValueFieldChanged},
+                                   {kEventClassControl, kEventControlHit},
+                                   {kEventClassCommand, kEventCommandProcess}};
+    InstallEventHandler(GetWindowEventTarget(window_), LogControlEvents, 3, types, &log_, nullptr);
+  }
+
+  // The entries logged since the last call.
+  std::vector<std::string> Take() {
+    auto entries = std::move(log_.entries);
+    log_.entries.clear();
+    return entries;
+  }
+
+  WindowRef window_ = nullptr;
+  HandlerLog log_;
+};
 
 }  // namespace velto::platform::testing

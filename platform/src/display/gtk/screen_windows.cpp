@@ -14,6 +14,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -85,12 +86,44 @@ void ShowCursor(ScreenWindow& screen, input::Cursor cursor) {
   if (shape) g_object_unref(shape);
 }
 
-gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+// The painter paints the damaged area into an image surface, as it paints the pictures, and the
+// image goes to the screen: the X server's own rasterizer would give the anti-aliased edges of
+// arcs and slanted strokes other pixels than the picture's.
+void PaintThroughImage(GtkWidget* widget, cairo_t* cr, WindowRef window) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const int left = static_cast<int>(std::floor(x1));
+  const int top = static_cast<int>(std::floor(y1));
+  const int width = static_cast<int>(std::ceil(x2)) - left;
+  const int height = static_cast<int>(std::ceil(y2)) - top;
+  if (width <= 0 || height <= 0) return;
+  const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
+  if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    paint::PaintWindowContent(cr, window);  // too large for memory: paint straight on
+    return;
+  }
+  cairo_surface_set_device_scale(image, scale, scale);
+  cairo_t* imageCr = cairo_create(image);
+  cairo_translate(imageCr, -left, -top);
+  paint::PaintWindowContent(imageCr, window);
+  cairo_destroy(imageCr);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, image, left, top);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
+gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   ScreenWindow* screen = Live(data);
   if (!screen) return FALSE;
   // GTK hands over a context clipped to the damaged area and scaled by the screen's scale
   // factor, so the painter works in the content's own coordinates at any scale.
-  paint::PaintWindowContent(cr, screen->window);
+  PaintThroughImage(widget, cr, screen->window);
   ++screen->draws;
   screen->repaintQueued = false;
   return TRUE;
@@ -205,6 +238,22 @@ gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// The window manager made the window active or took that away (the person clicked another
+// window, or another program): the platform's activation follows, through its own calls, so
+// the window's handlers hear of it as of any activation.
+void OnActiveChanged(GObject*, GParamSpec*, gpointer data) {
+  ScreenWindow* screen = Live(data);
+  if (!screen) return;
+  WindowRef window = screen->window;
+  const bool active = gtk_window_is_active(GTK_WINDOW(screen->top));
+  if (active == bool(IsWindowActive(window))) return;
+  if (active) {
+    SelectWindow(window);
+  } else {
+    ActivateWindow(window, false);
+  }
+}
+
 // The person moved the window: the platform's bounds follow, the size stays.
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   ScreenWindow* screen = Live(data);
@@ -260,6 +309,7 @@ ScreenWindow& Make(WindowRef window) {
   Connect(screen->top, "focus-in-event", OnFocusIn, screen);
   Connect(screen->top, "focus-out-event", OnFocusOut, screen);
   Connect(screen->top, "configure-event", OnConfigure, screen);
+  Connect(screen->top, "notify::is-active", OnActiveChanged, screen);
   Connect(screen->area, "draw", OnDraw, screen);
   Connect(screen->area, "button-press-event", OnButtonPress, screen);
   Connect(screen->area, "button-release-event", OnButtonRelease, screen);
