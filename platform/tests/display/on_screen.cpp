@@ -22,6 +22,22 @@ void OnScreenTest::SetUp() {
   if (!opened) GTEST_SKIP() << opened.message;
 }
 
+namespace {
+
+std::filesystem::path OnScreenFolderPath() {
+  return std::filesystem::temp_directory_path() / ("velto-on-screen-" + std::to_string(getpid()));
+}
+
+}  // namespace
+
+void OnScreenTest::TearDown() {
+  if (!HasFailure()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(OnScreenFolderPath(), ignored);
+  }
+  PlatformTest::TearDown();
+}
+
 std::string Shell(const std::string& command, bool* failed) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -39,8 +55,7 @@ std::string Shell(const std::string& command, bool* failed) {
 }
 
 std::filesystem::path OnScreenFolder() {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("velto-on-screen-" + std::to_string(getpid()));
+  const std::filesystem::path dir = OnScreenFolderPath();
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -16,6 +16,8 @@ namespace velto::platform::testing {
 class OnScreenTest : public PlatformTest {
  protected:
   void SetUp() override;
+  // Removes OnScreenFolder(), kept only for a look at a failed test's pictures.
+  void TearDown() override;
 };
 
 // Runs a shell command; its standard output, trailing newline removed. fails: set when the

@@ -112,6 +112,50 @@ TEST_F(WindowsOnScreen, CloseButtonSendsTheWindowCloseEvent) {
   EXPECT_EQ(closes, 2);
 }
 
+struct Activations {
+  int activated = 0;
+  int deactivated = 0;
+};
+
+OSStatus CountActivations(EventHandlerCallRef, EventRef event, void* data) {
+  auto* seen = static_cast<Activations*>(data);
+  ++(GetEventKind(event) == kEventWindowActivated ? seen->activated : seen->deactivated);
+  return eventNotHandledErr;
+}
+
+// Xvfb has no window manager, so the person's choice of a window is the X input focus given
+// to it (xdotool's windowactivate needs a manager to ask); GTK reports it as the window
+// becoming active.
+TEST_F(WindowsOnScreen, TheWindowTheDesktopActivatesIsActive) {
+  WindowRef first = Shown("First");
+  WindowRef second = Shown("Second");
+  Activations firstSeen, secondSeen;
+  const EventTypeSpec kinds[] = {{kEventClassWindow, kEventWindowActivated},
+                                 {kEventClassWindow, kEventWindowDeactivated}};
+  InstallEventHandler(GetWindowEventTarget(first), NewEventHandlerUPP(CountActivations), 2, kinds,
+                      &firstSeen, nullptr);
+  InstallEventHandler(GetWindowEventTarget(second), NewEventHandlerUPP(CountActivations), 2, kinds,
+                      &secondSeen, nullptr);
+  const auto focus = [](WindowRef window) {
+    bool failed = false;
+    Shell("xdotool windowfocus --sync " + std::to_string(ScreenWindowXid(window)), &failed);
+    EXPECT_FALSE(failed);
+  };
+  focus(second);
+  RunScreenUntil([&] { return IsWindowActive(second) && !IsWindowActive(first); });
+  focus(first);
+  EXPECT_TRUE(RunScreenUntil([&] { return IsWindowActive(first) && !IsWindowActive(second); }));
+  EXPECT_EQ(firstSeen.activated, 1);
+  EXPECT_EQ(secondSeen.deactivated, 1);
+  EXPECT_EQ(GetUserFocusWindow(), first);
+
+  focus(second);
+  EXPECT_TRUE(RunScreenUntil([&] { return IsWindowActive(second) && !IsWindowActive(first); }));
+  EXPECT_EQ(firstSeen.deactivated, 1);
+  EXPECT_EQ(secondSeen.activated, 1);
+  EXPECT_EQ(GetUserFocusWindow(), second);
+}
+
 // A run-loop source on a pipe: the download's way into the loop.
 class PipeSource : public RunLoopSource {
  public:

@@ -119,6 +119,8 @@ inline int FindCharInBlocks(const char* text, int from, int to, int nReadable, c
 // FindChar for the distances between and inside the tags of typical markup, mostly short: one
 // block is looked at before the library search takes over.
 inline int FindCharSoon(const char* text, int from, int to, int nReadable, char c) {
+  // Often the very next character, as between the tags of "<a><b>".
+  if (from < to && text[from] == c) return from;
 #if defined(__SSE2__)
   if (from < to && from + 16 <= nReadable) {
     const __m128i hits = _mm_cmpeq_epi8(

@@ -238,6 +238,22 @@ gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// The window manager made the window active or took that away (the person clicked another
+// window, or another program): the platform's activation follows, through its own calls, so
+// the window's handlers hear of it as of any activation.
+void OnActiveChanged(GObject*, GParamSpec*, gpointer data) {
+  ScreenWindow* screen = Live(data);
+  if (!screen) return;
+  WindowRef window = screen->window;
+  const bool active = gtk_window_is_active(GTK_WINDOW(screen->top));
+  if (active == bool(IsWindowActive(window))) return;
+  if (active) {
+    SelectWindow(window);
+  } else {
+    ActivateWindow(window, false);
+  }
+}
+
 // The person moved the window: the platform's bounds follow, the size stays.
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   ScreenWindow* screen = Live(data);
@@ -293,6 +309,7 @@ ScreenWindow& Make(WindowRef window) {
   Connect(screen->top, "focus-in-event", OnFocusIn, screen);
   Connect(screen->top, "focus-out-event", OnFocusOut, screen);
   Connect(screen->top, "configure-event", OnConfigure, screen);
+  Connect(screen->top, "notify::is-active", OnActiveChanged, screen);
   Connect(screen->area, "draw", OnDraw, screen);
   Connect(screen->area, "button-press-event", OnButtonPress, screen);
   Connect(screen->area, "button-release-event", OnButtonRelease, screen);

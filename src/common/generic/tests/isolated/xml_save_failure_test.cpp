@@ -13,59 +13,54 @@
 
 #include "generic/markup_stl.h"
 
-TEST(XmlSaveFailure, FailedWriteLeavesOldFileWhole) {
-  char szTemplate[] = "/tmp/xml_save_failure.XXXXXX";
-  ASSERT_NE(mkdtemp(szTemplate), nullptr);
-  const std::string dir = szTemplate;
-  const std::string path = dir + "/doc.xml";
-  std::ofstream(path, std::ios::binary) << "<old/>";
+namespace {
 
-  CMarkupSTL xml;
-  std::string strDoc = "<r>";
-  strDoc += std::string(100000, 'x');
-  strDoc += "</r>";
-  ASSERT_TRUE(xml.SetDoc(strDoc.c_str()));
+// An old document beside which a large new one is saved while the process may write no file
+// beyond 4096 bytes, so that the write fails part-way, as on a full disk.
+class XmlSaveFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(mkdtemp(dir_), nullptr);
+    path_ = std::string(dir_) + "/doc.xml";
+    std::ofstream(path_, std::ios::binary) << "<old/>";
+    ASSERT_TRUE(xml_.SetDoc(("<r>" + std::string(100000, 'x') + "</r>").c_str()));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const bool bSaved = xml.Save(path.c_str());
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  bool SaveUnderFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limit = saved;
+    limit.rlim_cur = 4096;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool ok = xml_.Save(path_.c_str());
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    return ok;
+  }
 
-  EXPECT_FALSE(bSaved);
-  EXPECT_EQ(xml.GetStatusText(), std::strerror(EFBIG));
-  std::ifstream in(path, std::ios::binary);
+  long FilesInDir() const { return std::distance(std::filesystem::directory_iterator(dir_), {}); }
+
+  char dir_[32] = "/tmp/xml_save_failure.XXXXXX";
+  std::string path_;
+  CMarkupSTL xml_;
+};
+
+TEST_F(XmlSaveFailure, FailedWriteLeavesOldFileWhole) {
+  EXPECT_FALSE(SaveUnderFileSizeLimit());
+  EXPECT_EQ(xml_.GetStatusText(), std::strerror(EFBIG));
+  std::ifstream in(path_, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<old/>");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(FilesInDir(), 1);
 }
 
 // A file written in place (here, one with a second name) has lost its old bytes once the first
 // write lands: the failure must reach the caller.
-TEST(XmlSaveFailure, FailedWriteInPlaceIsReported) {
-  char szTemplate[] = "/tmp/xml_save_failure.XXXXXX";
-  ASSERT_NE(mkdtemp(szTemplate), nullptr);
-  const std::string dir = szTemplate;
-  const std::string path = dir + "/doc.xml";
-  std::ofstream(path, std::ios::binary) << "<old/>";
-  ASSERT_EQ(link(path.c_str(), (dir + "/second-name.xml").c_str()), 0);
-
-  CMarkupSTL xml;
-  ASSERT_TRUE(xml.SetDoc(("<r>" + std::string(100000, 'x') + "</r>").c_str()));
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limit = saved;
-  limit.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const bool bSaved = xml.Save(path.c_str());
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
-
-  EXPECT_FALSE(bSaved);
-  EXPECT_EQ(xml.GetStatusText(), std::strerror(EFBIG));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
-  std::filesystem::remove_all(dir);
+TEST_F(XmlSaveFailure, FailedWriteInPlaceIsReported) {
+  ASSERT_EQ(link(path_.c_str(), (std::string(dir_) + "/second-name.xml").c_str()), 0);
+  EXPECT_FALSE(SaveUnderFileSizeLimit());
+  EXPECT_EQ(xml_.GetStatusText(), std::strerror(EFBIG));
+  EXPECT_EQ(FilesInDir(), 2);
 }
+
+}  // namespace
