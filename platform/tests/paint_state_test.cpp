@@ -4,6 +4,7 @@
 #include "support/platform_fixture.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstring>
 #include <vector>
@@ -27,6 +28,9 @@ std::vector<unsigned char> Paint(WindowRef window, Prepare prepare) {
   std::vector<unsigned char> pixels(
       data, data + size_t(cairo_image_surface_get_stride(surface)) * kHeight);
   cairo_surface_destroy(surface);
+  // Painted outside the picture writers, the font caches are released here as they do it.
+  cairo_debug_reset_static_data();
+  FcFini();
   return pixels;
 }
 
