@@ -10,6 +10,7 @@
 #include "platform/hiobject.h"
 #include "platform/scroll_view.h"
 #include "platform/testing/system_testing.h"
+#include "platform/testing/window_picture.h"
 #include "platform/text_view.h"
 
 namespace velto::tolv {
@@ -387,6 +388,109 @@ TEST_F(EditTextTest, ATextViewFieldIsTypedIntoAndScrolledToTheTopWhenSet) {
   HIScrollViewGetInfo(Info(h, 5).control, &info);
   EXPECT_EQ(info.origin.y, 0);
   EXPECT_EQ(StringOf(h, 5), "set");
+}
+
+class TextViewScrollTest : public EditTextTest {
+ protected:
+  void SetUp() override {
+    EditTextTest::SetUp();
+    fDialog = BuildIn("edit_text(view_id: 5, width: 200, height: 100, v_scroller: true);");
+    ASSERT_TRUE(Field(fDialog, 5)->UsesTextView());
+    fScroll = Info(fDialog, 5).control;
+    const Rect r = Info(fDialog, 5).windowFrame;
+    fBarX = SInt16(r.right - kScrollBarWidth / 2);
+    fTop = r.top;
+    fBottom = r.bottom;
+    std::string lines = "line 1";
+    for (int i = 2; i <= 20; ++i) lines += "\nline " + std::to_string(i);
+    SetString(fDialog, 5, lines.c_str());
+  }
+
+  HIScrollViewInfo ScrollInfo() const {
+    HIScrollViewInfo info{};
+    HIScrollViewGetInfo(fScroll, &info);
+    return info;
+  }
+  ControlPartCode PartAt(SInt16 v) const {
+    ControlPartCode part = kControlNoPart;
+    EXPECT_EQ(FindControlUnderMouse(Point{v, fBarX}, fWindow, &part), fScroll);
+    return part;
+  }
+  // The text view's own origin, which the painter draws its text from.
+  CGFloat TextOrigin() const {
+    CGRect bounds{};
+    HIViewGetBounds(Field(fDialog, 5)->GetInnerView(), &bounds);
+    return bounds.origin.y;
+  }
+
+  _opaque_tolv_ref* fDialog = nullptr;
+  ControlRef fScroll = nullptr;
+  SInt16 fBarX = 0;
+  SInt16 fTop = 0;
+  SInt16 fBottom = 0;
+};
+
+TEST_F(TextViewScrollTest, ItsBarShowsAThumbForTheLinesThatDoNotFit) {
+  const HIScrollViewInfo info = ScrollInfo();
+  EXPECT_EQ(info.viewSize.height, fBottom - fTop);
+  EXPECT_GT(info.lineSize.height, 0);
+  // Twenty lines between the insets of two above and below.
+  EXPECT_EQ(info.imageSize.height, 20 * info.lineSize.height + 4);
+  EXPECT_EQ(info.origin.y, 0);
+  // Below the up arrow: the thumb at the top of the track, then the bare track.
+  const SInt16 thumbV = SInt16(fTop + 15 + 4);
+  const SInt16 trackV = SInt16(fBottom - 15 - 4);
+  EXPECT_EQ(PartAt(thumbV), kControlIndicatorPart);
+  EXPECT_EQ(PartAt(trackV), kControlPageDownPart);
+  const user::WindowPixels pixels = user::PaintWindowPixels(fWindow);
+  EXPECT_LT(pixels.At(fBarX, thumbV) & 0xFF, (pixels.At(fBarX, trackV) & 0xFF) - 40)
+      << "the thumb is painted darker than the track";
+}
+
+TEST_F(TextViewScrollTest, ClicksOnTheBarScrollTheText) {
+  const CGFloat line = ScrollInfo().lineSize.height;
+  const CGFloat page = ScrollInfo().viewSize.height;
+  const CGFloat end = ScrollInfo().imageSize.height - page;
+  const user::WindowPixels atTop = user::PaintWindowPixels(fWindow);
+  const struct {
+    SInt16 v;
+    ControlPartCode part;
+    CGFloat origin;
+  } clicks[] = {
+      {SInt16(fBottom - 7), kControlDownButtonPart, line},
+      {SInt16(fBottom - 7), kControlDownButtonPart, 2 * line},
+      {SInt16(fTop + 7), kControlUpButtonPart, line},
+      {SInt16(fBottom - 15 - 2), kControlPageDownPart, line + page},
+      {SInt16(fBottom - 15 - 2), kControlPageDownPart, end},  // no farther than the end
+      {SInt16(fTop + 15 + 2), kControlPageUpPart, end - page},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.origin);
+    EXPECT_EQ(PartAt(c.v), c.part);
+    ASSERT_EQ(user::ClickAt(fWindow, Point{c.v, fBarX}), noErr);
+    EXPECT_EQ(ScrollInfo().origin.y, c.origin);
+    EXPECT_EQ(TextOrigin(), c.origin) << "the text view scrolled with its bar";
+  }
+  // The text shows other lines: its painted pixels are not those at the top.
+  const user::WindowPixels scrolled = user::PaintWindowPixels(fWindow);
+  const Rect r = Info(fDialog, 5).windowFrame;
+  int changed = 0;
+  for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+    for (int x = r.left + 2; x < r.right - kScrollBarWidth; ++x) {
+      changed += atTop.At(x, y) != scrolled.At(x, y);
+    }
+  }
+  EXPECT_GT(changed, 100);
+}
+
+TEST_F(TextViewScrollTest, TypedLinesGrowTheImageAndMoveTheThumb) {
+  const HIScrollViewInfo before = ScrollInfo();
+  ASSERT_EQ(user::Click(Field(fDialog, 5)->GetInnerView()), noErr);
+  const unsigned long marks = user::NeedsDisplayCount(fScroll);
+  ASSERT_EQ(user::Type(fWindow, "\nmore\nlines"), noErr);
+  const HIScrollViewInfo after = ScrollInfo();
+  EXPECT_EQ(after.imageSize.height, before.imageSize.height + 2 * before.lineSize.height);
+  EXPECT_GT(user::NeedsDisplayCount(fScroll), marks) << "the thumb is painted again";
 }
 
 }  // namespace

@@ -12,9 +12,8 @@
 namespace velto::platform::input {
 namespace {
 
-// The edit field's text starts this far inside its frame, the text view's this far.
+// The edit field's text starts this far inside its frame.
 constexpr SInt32 kFieldTextInset = 4;
-constexpr SInt32 kTextViewInset = 2;
 constexpr SInt32 kTextViewPoints = 11;
 
 bool IsHigh(char16_t unit) {

@@ -17,6 +17,9 @@ namespace velto::platform::input {
 size_t OffsetAtPoint(const std::u16string& text, const FontMetrics& font, SInt32 wrapWidth,
                      SInt32 x, SInt32 y);
 
+// The text view's text starts this far inside its frame, and its image ends this far below it.
+constexpr SInt32 kTextViewInset = 2;
+
 // An editable text as shown in a control: its model, and where its first line starts in
 // content coordinates.
 struct TextPlacement {

@@ -1,5 +1,8 @@
 // The text view and the user pane's procedures. A text view owns its text object; a user pane
 // calls the procedures a client gave it for drawing, tracking, keys, focus and activation.
+#include "events/event_internal.h"
+#include "input/text_hit.h"
+#include "platform/scroll_view.h"
 #include "platform/testing/display_list.h"
 #include "text_view/txn_object.h"
 #include "windows/needs_display.h"
@@ -25,7 +28,35 @@ Proc PaneProc(ControlRef control, ResType tag) {
   return found == control->paneProcs.end() ? nullptr : reinterpret_cast<Proc>(found->second);
 }
 
+// The scroll view around the text view scrolls the laid-out text: as wide as the view, as
+// high as its lines (between the insets above and below), a line at a time.
+OSStatus AnswerScrollView(ControlRef view, EventRef event) {
+  if (GetEventKind(event) == kEventScrollableScrollTo) {
+    HIPoint origin{};
+    if (GetParam(event, kEventParamOrigin, typeHIPoint, &origin) != noErr) return paramErr;
+    HIViewSetBoundsOrigin(view, origin.x, origin.y);
+    return noErr;
+  }
+  if (GetEventKind(event) != kEventScrollableGetInfo) return eventNotHandledErr;
+  const std::optional<input::TextPlacement> placement = input::PlacementOf(view);
+  if (!placement) return eventNotHandledErr;
+  const std::vector<TextLine> lines = BreakLines(placement->shown, 0, placement->shown.size(),
+                                                 placement->font, placement->wrapWidth);
+  const SInt32 lineHeight = LineHeight(placement->font);
+  const Rect& f = view->frame;
+  const HISize viewSize{CGFloat(f.right - f.left), CGFloat(f.bottom - f.top)};
+  const HISize imageSize{viewSize.width,
+                         CGFloat(SInt32(lines.size()) * lineHeight + 2 * input::kTextViewInset)};
+  SetParam(event, kEventParamImageSize, typeHISize, imageSize);
+  SetParam(event, kEventParamViewSize, typeHISize, viewSize);
+  SetParam(event, kEventParamLineSize, typeHISize,
+           HISize{CGFloat(lineHeight), CGFloat(lineHeight)});
+  SetParam(event, kEventParamOrigin, typeHIPoint, view->boundsOrigin);
+  return noErr;
+}
+
 OSStatus TextViewHandler(ControlRef view, EventRef event) {
+  if (GetEventClass(event) == kEventClassScrollable) return AnswerScrollView(view, event);
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   TXNObject object = view->textObject;
   switch (GetEventKind(event)) {
@@ -131,7 +162,7 @@ OSStatus PaneOrTextViewKey(ControlRef control, SInt16 keyCode, SInt16 charCode,
                            EventModifiers modifiers) {
   if (control->kind.kind == kControlKindHITextView) {
     OSStatus status = TXNTypeKey(control->textObject, charCode, CurrentKeyText(), modifiers);
-    if (status == noErr) velto::platform::MarkNeedsDisplay(control);
+    if (status == noErr) TextViewTextChanged(control->textObject);
     return status;
   }
   // A pane's key procedure sees no command keys: its handlers had their chance at those.
@@ -140,6 +171,18 @@ OSStatus PaneOrTextViewKey(ControlRef control, SInt16 keyCode, SInt16 charCode,
   key(control, keyCode, charCode, static_cast<SInt16>(modifiers));
   if (IsLiveControl(control)) velto::platform::MarkNeedsDisplay(control);
   return noErr;
+}
+
+void TextViewTextChanged(TXNObject object) {
+  ControlRef view = object->view;
+  if (!IsLiveControl(view)) return;
+  MarkNeedsDisplay(view);
+  // The scroll view asks again for the image, so its thumb follows the text.
+  ControlRef scrollView = view->parent;
+  if (!IsLiveControl(scrollView) || scrollView->kind.kind != kControlKindHIScrollView) return;
+  EventRef event = MakeEvent(kEventClassScrollable, kEventScrollableInfoChanged);
+  SendEventToEventTarget(event, scrollView->target.get());
+  ReleaseEvent(event);
 }
 
 void DisposeTextViewObject(ControlRef control) {
@@ -156,6 +199,7 @@ OSStatus HITextViewCreate(const HIRect* inBoundsRect, OptionBits, TXNFrameOption
       velto::platform::NewDetachedView(kControlKindSignatureStandard, kControlKindHITextView);
   view->features = kControlSupportsFocus | kControlGetsFocusOnClick;
   view->textObject = velto::platform::NewTXNObject(options);
+  view->textObject->view = view;
   view->kindHandler = velto::platform::TextViewHandler;
   if (inBoundsRect) HIViewSetFrame(view, inBoundsRect);
   *outTextView = view;

@@ -218,6 +218,7 @@ OSStatus TXNSetData(TXNObject object, TXNDataType type, const void* data, ByteCo
   const size_t to = std::max(from, velto::platform::Offset(object, end));
   object->text.Select(from, to);
   object->text.Insert(units);
+  velto::platform::TextViewTextChanged(object);
   return noErr;
 }
 

@@ -17,7 +17,8 @@ struct OpaqueTXNObject {
   ItemCount fontDefaults = 0;
   ItemCount showSelectionCalls = 0;
   TXNObjectRefcon refcon = nullptr;
-  size_t clickAnchor = 0;  // where the last click put the insertion point
+  size_t clickAnchor = 0;     // where the last click put the insertion point
+  ControlRef view = nullptr;  // the text view showing the object, if any
 
   bool ReadOnly() const { return (options & kTXNReadOnlyMask) != 0; }
 };
@@ -36,5 +37,7 @@ TXNObject TakeLastClickedTXNObject();
 // The text object of the window that has the keyboard focus, if any (a pane's own object).
 TXNObject FocusedTXNObjectIn(WindowRef window);
 void TXNDragTo(TXNObject object, Point where);
+// Repaints the object's text view and has its scroll view ask again for the image's size.
+void TextViewTextChanged(TXNObject object);
 
 }  // namespace velto::platform
