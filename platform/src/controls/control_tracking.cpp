@@ -9,31 +9,6 @@
 namespace velto::platform {
 namespace {
 
-ControlPartCode MainPart(ControlRef control) {
-  switch (control->kind.kind) {
-    case kControlKindPushButton:
-      return kControlButtonPart;
-    case kControlKindCheckBox:
-      return kControlCheckBoxPart;
-    case kControlKindRadioButton:
-      return kControlRadioButtonPart;
-    case kControlKindSlider:
-    case kControlKindScrollBar:
-      return kControlIndicatorPart;
-    case kControlKindEditUnicodeText:
-      return kControlEditTextPart;
-    case kControlKindDataBrowser:
-      return kControlListBoxPart;
-    case kControlKindPopupButton:
-      return kControlMenuPart;
-    case kControlKindTabs:
-      return control->value > 0 ? static_cast<ControlPartCode>(control->value)
-                                : ControlPartCode{kControlNoPart};
-    default:
-      return 1;
-  }
-}
-
 bool ValidPart(ControlRef control, ControlPartCode part) {
   switch (control->kind.kind) {
     case kControlKindScrollBar:
@@ -111,6 +86,31 @@ void SendCommand(ControlRef control, UInt32 modifiers) {
 }
 
 }  // namespace
+
+ControlPartCode MainPart(ControlRef control) {
+  switch (control->kind.kind) {
+    case kControlKindPushButton:
+      return kControlButtonPart;
+    case kControlKindCheckBox:
+      return kControlCheckBoxPart;
+    case kControlKindRadioButton:
+      return kControlRadioButtonPart;
+    case kControlKindSlider:
+    case kControlKindScrollBar:
+      return kControlIndicatorPart;
+    case kControlKindEditUnicodeText:
+      return kControlEditTextPart;
+    case kControlKindDataBrowser:
+      return kControlListBoxPart;
+    case kControlKindPopupButton:
+      return kControlMenuPart;
+    case kControlKindTabs:
+      return control->value > 0 ? static_cast<ControlPartCode>(control->value)
+                                : ControlPartCode{kControlNoPart};
+    default:
+      return 1;
+  }
+}
 
 OSStatus BeginTrackClick(ControlRef control, ControlPartCode* part) {
   if (!IsLiveControl(control)) return errUnknownControl;

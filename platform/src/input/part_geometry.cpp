@@ -165,20 +165,6 @@ std::vector<Rect> TabRects(ControlRef tabs, const Rect& r) {
 ControlPartCode StandardPartAt(ControlRef control, const Rect& r, Point where) {
   if (!Inside(where, r)) return kControlNoPart;
   switch (control->kind.kind) {
-    case kControlKindPushButton:
-      return kControlButtonPart;
-    case kControlKindCheckBox:
-      return kControlCheckBoxPart;
-    case kControlKindRadioButton:
-      return kControlRadioButtonPart;
-    case kControlKindEditUnicodeText:
-      return kControlEditTextPart;
-    case kControlKindDataBrowser:
-      return kControlListBoxPart;
-    case kControlKindPopupButton:
-      return kControlMenuPart;
-    case kControlKindSlider:
-      return kControlIndicatorPart;
     case kControlKindScrollBar:
       return ScrollBarPartAt(ScrollBarParts(control, r), where);
     case kControlKindHIScrollView:
@@ -190,8 +176,11 @@ ControlPartCode StandardPartAt(ControlRef control, const Rect& r, Point where) {
       }
       return kControlNoPart;
     }
-    default:
-      return control->tracks ? ControlPartCode{1} : ControlPartCode{kControlNoPart};
+    default: {
+      // The kinds with a main part of their own answer it; any other answers 1 when it tracks.
+      const ControlPartCode part = MainPart(control);
+      return part != 1 || control->tracks ? part : ControlPartCode{kControlNoPart};
+    }
   }
 }
 

@@ -136,6 +136,8 @@ bool TakesFocus(ControlRef control);
 // The controls a person presses (buttons, boxes, pop-ups, sliders, tabs), which take the focus
 // only with full keyboard access.
 bool PressedControl(ControlRef control);
+// The part a click on the control's body hits, for kinds with one main part (1 for the rest).
+ControlPartCode MainPart(ControlRef control);
 // Fields, editable text views and panes that take typed keys.
 bool TakesText(ControlRef control);
 // A part of a shown window that was just shown (a pane of a wizard) gives the focus, when
